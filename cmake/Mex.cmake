@@ -1,0 +1,110 @@
+# Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
+# the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
+#
+#   MEX_PLATFORM   linux64 | linux32 | windows64 | windows32 | macos64
+#   MEX_SUFFIX     the host's file extension for that platform
+#   MEX_DIST_DIR   where the deliverables go (one flat folder for every platform)
+
+if(NOT MEX_PLATFORM)
+    set(MEX_PLATFORM linux64)
+endif()
+
+set(MEX_ELF OFF)
+set(MEX_PE OFF)
+set(MEX_MACHO OFF)
+if(MEX_PLATFORM STREQUAL "linux64")
+    set(MEX_SUFFIX .mexa64)
+    set(MEX_ELF ON)
+elseif(MEX_PLATFORM STREQUAL "linux32")
+    set(MEX_SUFFIX .mexglx)
+    set(MEX_ELF ON)
+elseif(MEX_PLATFORM STREQUAL "windows64")
+    set(MEX_SUFFIX .mexw64)
+    set(MEX_PE ON)
+elseif(MEX_PLATFORM STREQUAL "windows32")
+    set(MEX_SUFFIX .mexw32)
+    set(MEX_PE ON)
+elseif(MEX_PLATFORM STREQUAL "macos64")
+    set(MEX_SUFFIX .mexmaci64)
+    set(MEX_MACHO ON)
+else()
+    message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
+endif()
+
+set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
+
+# Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
+# and SSE2 on 32-bit x86 so those builds round like the 64-bit ones. -fno-math-errno only
+# lets sqrt be the bare instruction (no errno call path); it changes no result.
+set(MEX_NUMERIC_FLAGS -ffp-contract=off -fno-math-errno)
+if(MEX_PLATFORM STREQUAL "linux32" OR MEX_PLATFORM STREQUAL "windows32")
+    list(APPEND MEX_NUMERIC_FLAGS -msse2 -mfpmath=sse -mstackrealign)
+endif()
+
+# The deliverables run inside a host that owns the C and C++ runtimes: no exceptions or
+# RTTI of our own, nothing hidden exported, no calls into a library the host may not have
+# (the copy loops would otherwise become memcpy calls). Unwind tables stay: a host that
+# ends a call from mexErrMsgTxt by throwing unwinds through our frames.
+set(MEX_COMPILE_FLAGS
+    -O2 ${MEX_NUMERIC_FLAGS}
+    -fno-exceptions -fno-rtti -fasynchronous-unwind-tables -funwind-tables
+    -fvisibility=hidden -fno-stack-protector -fno-tree-loop-distribute-patterns
+    -Wall -Wextra -Wno-format-security)
+
+# add_mex(NAME SOURCES src... [MACOS_MIN version])
+# One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX.
+function(add_mex name)
+    cmake_parse_arguments(MEX "" "MACOS_MIN" "SOURCES" ${ARGN})
+    add_library(${name} MODULE ${MEX_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
+    target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
+    target_compile_options(${name} PRIVATE ${MEX_COMPILE_FLAGS})
+    set_target_properties(${name} PROPERTIES
+        PREFIX "" SUFFIX ${MEX_SUFFIX}
+        LIBRARY_OUTPUT_DIRECTORY ${MEX_DIST_DIR}
+        RUNTIME_OUTPUT_DIRECTORY ${MEX_DIST_DIR}
+        SKIP_BUILD_RPATH ON)
+
+    if(MEX_ELF)
+        # No C runtime start files and no libc: the deliverable needs libmx, libmex and
+        # libmat and nothing else, and loading it runs no code of ours.
+        target_link_options(${name} PRIVATE
+            -nostdlib
+            -Wl,--version-script=${PROJECT_SOURCE_DIR}/mexapi/mex.map
+            -Wl,--no-undefined
+            -Wl,-z,noexecstack -Wl,-z,relro -Wl,-z,now
+            -Wl,--no-as-needed)
+        # By name, in the host's order; the libraries of our test host serve as link stubs.
+        target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> -lmx -lmex -lmat)
+        add_dependencies(${name} mx mex mat)
+    endif()
+endfunction()
+
+# add_octave_mex(NAME SOURCES src...)
+# The Octave build of the same sources, made by Octave's own mkoctfile against Octave's
+# mex.h, written to MEX_DIST_DIR as NAME.mex.
+find_program(MKOCTFILE mkoctfile)
+function(add_octave_mex name)
+    cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
+    if(NOT MKOCTFILE)
+        message(FATAL_ERROR "mkoctfile not found: install octave-dev")
+    endif()
+    set(sources)
+    foreach(src ${OCT_SOURCES})
+        list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endforeach()
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-octave)
+    set(output ${MEX_DIST_DIR}/${name}.mex)
+    file(MAKE_DIRECTORY ${work})
+    string(JOIN " " flags -O2 -fPIC ${MEX_NUMERIC_FLAGS})
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
+                ${MKOCTFILE} --mex -I${PROJECT_SOURCE_DIR}/mexapi -o ${output} ${sources}
+        WORKING_DIRECTORY ${work}
+        DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/mexapi/mexapi.h
+                ${PROJECT_SOURCE_DIR}/mexapi/mexhelpers.h
+        COMMENT "mkoctfile --mex ${name}.mex"
+        VERBATIM)
+    add_custom_target(${name}_octave ALL DEPENDS ${output})
+endfunction()

@@ -1,0 +1,76 @@
+/*
+ * quenlatMEX: [out,scale] = quenlatMEX(input,normFlag)
+ *
+ * Checks the argument counts, creates the outputs and hands the data to
+ * normalizeChannels. out is stored in slot 0 before the mode is read; scale is created
+ * only once the mode is accepted, and only when two outputs are requested.
+ */
+#include "mexapi.h"
+#include "mexhelpers.h"
+#include "normalize_channels.h"
+
+static void usage()
+{
+    static const char* const lines[] = {
+#include "quenlat_usage.inc"
+    };
+    printUsage(lines, sizeof lines / sizeof lines[0]);
+}
+
+extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
+                                          const mxArray* prhs[])
+{
+    if (nrhs < 1) {
+        usage();
+        mexErrMsgTxt("Not enough input arguments.");
+        return;
+    }
+    if (nrhs > 2) {
+        usage();
+        mexErrMsgTxt("Too many input arguments.");
+        return;
+    }
+    if (nlhs > 2) {
+        usage();
+        mexErrMsgTxt("Too many output arguments.");
+        return;
+    }
+
+    // Any other class, complex or sparse data would be read as doubles that are not there.
+    const mxArray* input = prhs[0];
+    if (!isRealDouble(input)) {
+        mexErrMsgTxt("quenlatMEX requires input to be a real, full matrix of class double.");
+        return;
+    }
+
+    // The counts are held in 32 bits; a larger one would be silently truncated.
+    const size_t rows = mxGetM(input);
+    const size_t cols = mxGetN(input);
+    if ((uint64_t)rows > INT32_MAX || (uint64_t)cols > INT32_MAX) {
+        mexErrMsgTxt("quenlatMEX takes at most 2147483647 rows and 2147483647 columns.");
+        return;
+    }
+    const int32_t nSamples = (int32_t)rows;
+    const int32_t nChannels = (int32_t)cols;
+    const double* data = mxGetPr(input);
+
+    plhs[0] = createDoubleMatrix(nSamples, nChannels);
+    double* out = mxGetPr(plhs[0]);
+
+    int32_t normFlag = 3;
+    if (nrhs > 1) {
+        normFlag = scalarArgument(prhs[1]);
+        if (normFlag < 0 || normFlag > 3) {
+            mexErrMsgTxt("Invalid normalization flag. \"normFlag\" can be 0,1,2 or 3.");
+            return;
+        }
+    }
+
+    double* scale = nullptr;
+    if (nlhs >= 2) {
+        plhs[1] = createDoubleMatrix(normFlag == 3 ? 2 : 1, nChannels);
+        scale = mxGetPr(plhs[1]);
+    }
+
+    normalizeChannels(data, nSamples, nChannels, normFlag, out, scale);
+}

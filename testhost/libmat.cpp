@@ -1,0 +1,1 @@
+// The deliverables link libmat as the host's own do, and call nothing in it.

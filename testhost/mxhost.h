@@ -1,0 +1,64 @@
+/*
+ * Our own stand-in for the host's libmx and libmex: just enough of a MEX host to load a
+ * built deliverable and call it, plus the test-only calls (prefix mxhost) that build
+ * argument lists, run a call and report what the call did.
+ */
+#ifndef TESTHOST_MXHOST_H
+#define TESTHOST_MXHOST_H
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#if defined(MXHOST_BUILDING)
+#define MXHOST_API __declspec(dllexport)
+#else
+#define MXHOST_API __declspec(dllimport)
+#endif
+#else
+#define MXHOST_API __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+typedef struct mxArray_tag mxArray;
+typedef void (*MexFunction)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
+enum MxhostClass {
+    MXHOST_DOUBLE,
+    MXHOST_SINGLE,
+    MXHOST_INT32,
+    MXHOST_UINT8,
+    MXHOST_LOGICAL,
+    MXHOST_CHAR,
+};
+
+/* An array of the given class and shape whose real part holds values (rows * cols of
+   them, converted to the class; null leaves zeros). A complex array gets a zero imaginary
+   part; a sparse one keeps the same values as its stored elements. */
+MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex, int sparse,
+                                 const double* values);
+MXHOST_API void mxDestroyArray(mxArray* array);
+
+/* Calls fn with the argument lists; returns 1 when the call ended through mexErrMsgTxt (or
+   a creation the host refused), 0 when it returned. Each call starts a fresh transcript. */
+MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs,
+                         const mxArray* prhs[]);
+/* What the last call printed, the message it ended with, the host calls it made (names
+   separated by spaces) and how many matrices it created. */
+MXHOST_API const char* mxhostPrinted(void);
+MXHOST_API const char* mxhostError(void);
+MXHOST_API const char* mxhostCalls(void);
+MXHOST_API int mxhostCreatedCount(void);
+
+/* The host calls a deliverable makes (see mexapi/mexapi.h), here for the runners too. */
+MXHOST_API size_t mxGetM(const mxArray* array);
+MXHOST_API size_t mxGetN(const mxArray* array);
+MXHOST_API double* mxGetPr(const mxArray* array);
+
+/* Used by libmex. */
+MXHOST_API void mxhostPrint(const char* text);
+MXHOST_API void mxhostFail(const char* message);
+
+} /* extern "C" */
+
+#endif

@@ -1,0 +1,6 @@
+#include "cases.h"
+
+Suite brastelSuite()
+{
+    return Suite{"brastelMEX", "", {}};
+}

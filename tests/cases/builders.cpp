@@ -1,0 +1,60 @@
+#include "cases.h"
+
+#include <cstring>
+#include <utility>
+
+double fromBits(uint64_t bits)
+{
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+Arg column(std::vector<double> values)
+{
+    const size_t n = values.size();
+    return matrix(n, 1, std::move(values));
+}
+
+Arg matrix(size_t rows, size_t cols, std::vector<double> values)
+{
+    Arg a;
+    a.rows = rows;
+    a.cols = cols;
+    a.values = std::move(values);
+    return a;
+}
+
+Arg scalar(double value) { return matrix(1, 1, {value}); }
+
+Arg empty(size_t rows, size_t cols) { return matrix(rows, cols, {}); }
+
+Arg ofClass(int cls, size_t rows, size_t cols)
+{
+    Arg a;
+    a.cls = cls;
+    a.rows = rows;
+    a.cols = cols;
+    for (size_t i = 0; i < rows * cols; ++i) {
+        a.values.push_back(static_cast<double>(i + 1));
+    }
+    return a;
+}
+
+Out outColumn(std::vector<double> values)
+{
+    const size_t n = values.size();
+    return outMatrix(n, 1, std::move(values));
+}
+
+Out outMatrix(size_t rows, size_t cols, std::vector<double> values)
+{
+    return Out{rows, cols, std::move(values)};
+}
+
+Out outZeros(size_t rows, size_t cols) { return outFilled(rows, cols, 0.0); }
+
+Out outFilled(size_t rows, size_t cols, double value)
+{
+    return Out{rows, cols, std::vector<double>(rows * cols, value)};
+}

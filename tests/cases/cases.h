@@ -1,0 +1,71 @@
+/*
+ * The case table shared by every platform's runner: argument lists, and what the call
+ * must print, raise and return. Expected doubles are compared by their bits; a quiet NaN
+ * written as NaN matches any NaN, every other NaN must match exactly.
+ */
+#ifndef TESTS_CASES_CASES_H
+#define TESTS_CASES_CASES_H
+
+#include "mxhost.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+struct Arg {
+    int cls = MXHOST_DOUBLE;
+    size_t rows = 0;
+    size_t cols = 0;
+    std::vector<double> values;  // rows * cols, column-major; empty leaves zeros
+    bool complex = false;
+    bool sparse = false;
+};
+
+struct Out {
+    size_t rows = 0;
+    size_t cols = 0;
+    std::vector<double> values;  // rows * cols, column-major
+};
+
+struct Case {
+    std::string name;
+    int nlhs = 1;
+    std::vector<Arg> inputs;
+    bool usage = false;            // the usage text is printed (else nothing is)
+    std::string error;             // empty: the call returns normally
+    std::vector<Out> outputs;      // slots 0.. that are set; later slots stay untouched
+    std::string callsInOrder;      // host calls that must occur in this order ("create" =
+                                   // the build's matrix creation)
+    std::string callsAbsent;       // host calls that must not occur
+};
+
+struct Suite {
+    const char* function;
+    const char* usageText;
+    std::vector<Case> cases;
+};
+
+Suite quenlatSuite();
+Suite brastelSuite();
+
+inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double Inf = std::numeric_limits<double>::infinity();
+
+double fromBits(uint64_t bits);
+
+// Argument builders.
+Arg column(std::vector<double> values);
+Arg matrix(size_t rows, size_t cols, std::vector<double> values);
+Arg scalar(double value);
+Arg empty(size_t rows, size_t cols);
+Arg ofClass(int cls, size_t rows, size_t cols);
+
+// Output builders.
+Out outColumn(std::vector<double> values);
+Out outMatrix(size_t rows, size_t cols, std::vector<double> values);
+Out outZeros(size_t rows, size_t cols);
+Out outFilled(size_t rows, size_t cols, double value);
+
+#endif

@@ -1,0 +1,178 @@
+#include "cases.h"
+
+namespace {
+
+const char* const kUsage =
+    " quenlatMEX   Perform channel-dependent normalization of input data.\n"
+    "\n"
+    " USAGE\n"
+    "\t[out,scale] = quenlatMEX(input,normFlag)\n"
+    "\n"
+    " INPUT ARGUMENTS\n"
+    "\t   input    : data matrix arranged as [nSamples x nChannels] \n"
+    "\t   normFlag : flag specifying normalization method \n"
+    "\t              0 - no normalization \n"
+    "\t              1 - mean normalization \n"
+    "\t              2 - variance normalization \n"
+    "\t              3 - mean and variance normalization (default) \n"
+    "\n"
+    " OUTPUT ARGUMENTS\n"
+    "\t        out : normalized data [nSamples x nChannels]\n"
+    "\t       norm : mean and/or variance normalization factors per \n"
+    "\t              channel [1|2 x nChannels]\n"
+    "\n"
+    " Channel normalization of the signal toolbox, written by its developers.\n"
+    " Builds for 32/64-bit Windows, 32/64-bit Linux and 64-bit macOS agree bit for bit.\n"
+    " See README.md in the toolbox sources for building and testing.\n"
+    "\n";
+
+const char* const kFlagError = "Invalid normalization flag. \"normFlag\" can be 0,1,2 or 3.";
+const char* const kTypeError =
+    "quenlatMEX requires input to be a real, full matrix of class double.";
+const char* const kSizeError =
+    "quenlatMEX takes at most 2147483647 rows and 2147483647 columns.";
+
+Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs)
+{
+    Case c;
+    c.name = std::move(name);
+    c.nlhs = nlhs;
+    c.inputs = std::move(inputs);
+    c.outputs = std::move(outputs);
+    return c;
+}
+
+Case usageError(std::string name, int nlhs, int nrhs, std::string message)
+{
+    Case c = call(std::move(name), nlhs, std::vector<Arg>(nrhs, column({1, 2})), {});
+    c.usage = true;
+    c.error = std::move(message);
+    c.callsAbsent = "mxGetM mxGetN mxGetScalar create";
+    return c;
+}
+
+// out exists in slot 0, still zero, and nothing else is created.
+Case flagRejected(std::string name, double flag)
+{
+    Case c = call(std::move(name), 2, {column({1, 2, 3, 4}), scalar(flag)}, {outZeros(4, 1)});
+    c.error = kFlagError;
+    c.callsInOrder = "mxGetM mxGetN mxGetPr create mxGetPr mxGetScalar";
+    return c;
+}
+
+Case refused(std::string name, Arg input, const char* message)
+{
+    Case c = call(std::move(name), 2, {std::move(input), scalar(1)}, {});
+    c.error = message;
+    c.callsAbsent = "create mxGetScalar";
+    return c;
+}
+
+const std::vector<double> k1234 = {1, 2, 3, 4};
+const std::vector<double> kMode1 = {-1.5, -0.5, 0.5, 1.5};
+const std::vector<double> kMode2 = {0.8944271909999159, 1.7888543819998317, 2.6832815729997477,
+                                    3.5777087639996634};
+const std::vector<double> kMode3 = {-1.3416407864998738, -0.4472135954999579,
+                                    0.4472135954999579, 1.3416407864998738};
+
+} // namespace
+
+Suite quenlatSuite()
+{
+    Suite suite{"quenlatMEX", kUsage, {}};
+    std::vector<Case>& t = suite.cases;
+
+    // Argument counts: usage text, then the message; the input count is tested first.
+    t.push_back(usageError("no inputs, three outputs", 3, 0, "Not enough input arguments."));
+    t.push_back(usageError("three inputs, three outputs", 3, 3, "Too many input arguments."));
+    t.push_back(usageError("one input, three outputs", 3, 1, "Too many output arguments."));
+
+    // The mode: truncated toward zero, rejected outside 0..3 without the usage text.
+    t.push_back(flagRejected("flag 4", 4));
+    t.push_back(flagRejected("flag -1", -1));
+    t.push_back(flagRejected("flag NaN", NaN));
+    t.push_back(flagRejected("flag +Inf", Inf));
+    t.push_back(flagRejected("flag -Inf", -Inf));
+    t.push_back(flagRejected("flag 2^31 (outside 32 bits)", 2147483648.0));
+    t.push_back(flagRejected("flag -2^32+3 (would wrap to 3)", -4294967293.0));
+    t.push_back(call("flag 2.9 is mode 2", 2, {column(k1234), scalar(2.9)},
+                     {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
+    t.push_back(call("flag -0.5 is mode 0", 2, {column(k1234), scalar(-0.5)},
+                     {outColumn(k1234), outZeros(1, 1)}));
+    t.push_back(call("flag 3.99 is mode 3", 2, {column(k1234), scalar(3.99)},
+                     {outColumn(kMode3), outMatrix(2, 1, {2.5, 1.25})}));
+
+    // The four modes on [1;2;3;4]; the default is mode 3.
+    t.push_back(call("mode 1", 2, {column(k1234), scalar(1)},
+                     {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
+    t.push_back(call("mode 2 stores the variance", 2, {column(k1234), scalar(2)},
+                     {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
+    t.push_back(call("mode 3", 2, {column(k1234), scalar(3)},
+                     {outColumn(kMode3), outMatrix(2, 1, {2.5, 1.25})}));
+    Case byDefault = call("one input is mode 3", 2, {column(k1234)},
+                          {outColumn(kMode3), outMatrix(2, 1, {2.5, 1.25})});
+    byDefault.callsAbsent = "mxGetScalar";
+    t.push_back(byDefault);
+    t.push_back(call("mode 0 keeps every bit, scale stays zero", 2,
+                     {column({-0.0, Inf, -Inf, fromBits(0x7ff4000000000001),
+                              fromBits(0xfff8000000000abc), 5e-324}),
+                      scalar(0)},
+                     {outColumn({-0.0, Inf, -Inf, fromBits(0x7ff4000000000001),
+                                 fromBits(0xfff8000000000abc), 5e-324}),
+                      outZeros(1, 1)}));
+
+    // Only slot 0 with fewer than two outputs, the statistics still used for out.
+    t.push_back(call("no outputs requested", 0, {column(k1234), scalar(3)}, {outColumn(kMode3)}));
+    t.push_back(call("one output requested", 1, {column(k1234), scalar(1)}, {outColumn(kMode1)}));
+
+    // Arithmetic: one pass, population variance, true division.
+    t.push_back(call("[1;2;3]: one-pass variance", 2, {column({1, 2, 3}), scalar(3)},
+                     {outColumn({-1.2247448713915887, 0.0, 1.2247448713915887}),
+                      outMatrix(2, 1, {2.0, 0.666666666666667})}));
+    t.push_back(call("[1;7] mode 2: true division", 2, {column({1, 7}), scalar(2)},
+                     {outColumn({0.3333333333333333, 2.3333333333333335}), outMatrix(1, 1, {9})}));
+    t.push_back(call("three samples of 0.1: negative variance gives NaN", 2,
+                     {column({0.1, 0.1, 0.1}), scalar(3)},
+                     {outColumn({NaN, NaN, NaN}),
+                      outMatrix(2, 1, {0.10000000000000002, -1.734723475976807e-18})}));
+    t.push_back(call("two channels: scale is mean, variance per column", 2,
+                     {matrix(4, 2, {1, 2, 3, 4, 1, 7, 1, 7}), scalar(3)},
+                     {outMatrix(4, 2, {-1.3416407864998738, -0.4472135954999579,
+                                       0.4472135954999579, 1.3416407864998738, -1, 1, -1, 1}),
+                      outMatrix(2, 2, {2.5, 1.25, 4, 9})}));
+    t.push_back(call("a NaN sample spoils its own channel only", 2,
+                     {matrix(2, 2, {1, NaN, 1, 7}), scalar(2)},
+                     {outMatrix(2, 2, {NaN, NaN, 0.3333333333333333, 2.3333333333333335}),
+                      outMatrix(1, 2, {NaN, 9})}));
+    t.push_back(call("one sample, mode 2: signed infinities and NaN", 2,
+                     {matrix(1, 3, {5, -5, 0}), scalar(2)},
+                     {outMatrix(1, 3, {Inf, -Inf, NaN}), outMatrix(1, 3, {0, 0, 0})}));
+    t.push_back(call("one sample, mode 3: NaN, mean is the sample", 2,
+                     {scalar(5), scalar(3)}, {outMatrix(1, 1, {NaN}), outMatrix(2, 1, {5, 0})}));
+
+    // Empty shapes.
+    t.push_back(call("0x3 mode 1: statistics are NaN", 2, {empty(0, 3), scalar(1)},
+                     {outZeros(0, 3), outFilled(1, 3, NaN)}));
+    t.push_back(call("0x2 mode 3", 2, {empty(0, 2), scalar(3)},
+                     {outZeros(0, 2), outFilled(2, 2, NaN)}));
+    t.push_back(call("5x0 mode 1", 2, {empty(5, 0), scalar(1)}, {outZeros(5, 0), outZeros(1, 0)}));
+    t.push_back(call("5x0 mode 3", 2, {empty(5, 0)}, {outZeros(5, 0), outZeros(2, 0)}));
+
+    // Inputs whose data are not the doubles they claim, and counts beyond 32 bits.
+    t.push_back(refused("char input", ofClass(MXHOST_CHAR, 3, 1), kTypeError));
+    t.push_back(refused("logical input", ofClass(MXHOST_LOGICAL, 3, 1), kTypeError));
+    t.push_back(refused("int32 input", ofClass(MXHOST_INT32, 3, 2), kTypeError));
+    t.push_back(refused("single input", ofClass(MXHOST_SINGLE, 4, 1), kTypeError));
+    Arg complexInput = column({1, 2, 3});
+    complexInput.complex = true;
+    t.push_back(refused("complex input", complexInput, kTypeError));
+    Arg sparseInput = column({1, 0, 3});
+    sparseInput.sparse = true;
+    t.push_back(refused("sparse input", sparseInput, kTypeError));
+    t.push_back(refused("2^31 rows", empty(2147483648u, 0), kSizeError));
+    t.push_back(refused("2^31 columns", empty(0, 2147483648u), kSizeError));
+    t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2, {empty(2147483647u, 0), scalar(1)},
+                     {outZeros(2147483647u, 0), outZeros(1, 0)}));
+
+    return suite;
+}

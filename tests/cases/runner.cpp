@@ -1,0 +1,265 @@
+/*
+ * Runs the case table of one function against a built deliverable through our test host.
+ *
+ *   runcases quenlatMEX|brastelMEX DELIVERABLE [TRANSCRIPT]
+ *
+ * Prints each failing case and a closing "N passed, N failed" line; exits non-zero on any
+ * failure. TRANSCRIPT, when given, receives everything each call printed, raised and
+ * returned (doubles as hexadecimal bits), so the files of two platforms can be compared
+ * byte for byte.
+ */
+#include "cases.h"
+#include "loader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+#if defined(_WIN64)
+const char* const kPlatform = "windows64";
+#elif defined(_WIN32)
+const char* const kPlatform = "windows32";
+#elif defined(__x86_64__)
+const char* const kPlatform = "linux64";
+#else
+const char* const kPlatform = "linux32";
+#endif
+
+// Slots the call must leave alone hold this marker.
+mxArray* untouched()
+{
+    static int marker;
+    return reinterpret_cast<mxArray*>(&marker);
+}
+
+const int kSlots = 4;
+
+uint64_t bitsOf(double d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+std::string hex(uint64_t bits)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+bool sameDouble(double expected, double actual)
+{
+    if (std::isnan(expected) && bitsOf(expected) == bitsOf(NaN)) {
+        return std::isnan(actual);
+    }
+    return bitsOf(expected) == bitsOf(actual);
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+// The build's creation call, whatever its name, is "create" to the table.
+std::vector<std::string> normalizedCalls(const char* calls)
+{
+    std::vector<std::string> out = words(calls);
+    for (std::string& w : out) {
+        if (w.rfind("mxCreateDoubleMatrix", 0) == 0) {
+            w = "create";
+        }
+    }
+    return out;
+}
+
+bool inOrder(const std::vector<std::string>& wanted, const std::vector<std::string>& calls)
+{
+    size_t at = 0;
+    for (const std::string& call : calls) {
+        if (at < wanted.size() && call == wanted[at]) {
+            ++at;
+        }
+    }
+    return at == wanted.size();
+}
+
+mxArray* build(const Arg& a)
+{
+    return mxhostCreate(a.cls, a.rows, a.cols, a.complex, a.sparse,
+                        a.values.empty() ? nullptr : a.values.data());
+}
+
+// Returns the failures of one case; appends its transcript.
+std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case& c,
+                                 std::string& transcript)
+{
+    std::vector<std::string> failures;
+    std::vector<mxArray*> inputs;
+    for (const Arg& a : c.inputs) {
+        inputs.push_back(build(a));
+    }
+    mxArray* slots[kSlots];
+    for (mxArray*& slot : slots) {
+        slot = untouched();
+    }
+    std::vector<const mxArray*> args(inputs.begin(), inputs.end());
+
+    const int ended = mxhostRun(fn, c.nlhs, slots, static_cast<int>(args.size()),
+                                args.empty() ? nullptr : args.data());
+    const std::string printed = mxhostPrinted();
+    const std::string error = ended ? mxhostError() : "";
+    const std::string rawCalls = mxhostCalls();
+    const std::vector<std::string> calls = normalizedCalls(rawCalls.c_str());
+
+    transcript += "case " + c.name + "\n";
+    transcript += "printed " + escaped(printed) + "\n";
+    transcript += std::string(ended ? "error " : "returned ") + error + "\n";
+
+    const std::string wantPrinted = c.usage ? suite.usageText : "";
+    if (printed != wantPrinted) {
+        failures.push_back("printed \"" + escaped(printed) + "\", expected \"" +
+                           escaped(wantPrinted) + "\"");
+    }
+    if (error != c.error || (ended != 0) != !c.error.empty()) {
+        failures.push_back(ended ? "ended with \"" + error + "\"" : "returned normally");
+    }
+    if (mxhostCreatedCount() != static_cast<int>(c.outputs.size())) {
+        failures.push_back("created " + std::to_string(mxhostCreatedCount()) +
+                           " matrices, expected " + std::to_string(c.outputs.size()));
+    }
+
+    for (int s = 0; s < kSlots; ++s) {
+        const bool wanted = s < static_cast<int>(c.outputs.size());
+        const std::string slot = "slot " + std::to_string(s);
+        if (slots[s] == untouched()) {
+            if (wanted) {
+                failures.push_back(slot + " was not set");
+            }
+            continue;
+        }
+        if (!wanted) {
+            failures.push_back(slot + " was set");
+            continue;
+        }
+        const Out& want = c.outputs[s];
+        const size_t rows = mxGetM(slots[s]);
+        const size_t cols = mxGetN(slots[s]);
+        const double* data = mxGetPr(slots[s]);
+        transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
+        for (size_t i = 0; i < rows * cols; ++i) {
+            transcript += " " + hex(bitsOf(data[i]));
+        }
+        transcript += "\n";
+        if (rows != want.rows || cols != want.cols) {
+            failures.push_back(slot + " is " + std::to_string(rows) + "x" + std::to_string(cols) +
+                               ", expected " + std::to_string(want.rows) + "x" +
+                               std::to_string(want.cols));
+            continue;
+        }
+        for (size_t i = 0; i < rows * cols; ++i) {
+            if (!sameDouble(want.values.at(i), data[i])) {
+                failures.push_back(slot + " element " + std::to_string(i) + " is " +
+                                   hex(bitsOf(data[i])) + ", expected " +
+                                   hex(bitsOf(want.values[i])));
+            }
+        }
+        mxDestroyArray(slots[s]);
+    }
+
+    if (!inOrder(words(c.callsInOrder), calls)) {
+        failures.push_back("host calls out of order: " + rawCalls);
+    }
+    for (const std::string& absent : words(c.callsAbsent)) {
+        for (const std::string& call : calls) {
+            if (call == absent) {
+                failures.push_back("called " + absent);
+                break;
+            }
+        }
+    }
+
+    for (mxArray* a : inputs) {
+        mxDestroyArray(a);
+    }
+    return failures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: runcases quenlatMEX|brastelMEX DELIVERABLE [TRANSCRIPT]\n");
+        return 2;
+    }
+    const std::string function = argv[1];
+    Suite suite;
+    if (function == "quenlatMEX") {
+        suite = quenlatSuite();
+    } else if (function == "brastelMEX") {
+        suite = brastelSuite();
+    } else {
+        std::fprintf(stderr, "unknown function %s\n", argv[1]);
+        return 2;
+    }
+
+    std::string error;
+    MexFunction fn = loadMexFunction(argv[2], &error);
+    if (!fn) {
+        std::fprintf(stderr, "cannot load %s: %s\n", argv[2], error.c_str());
+        return 2;
+    }
+
+    std::string transcript;
+    int passed = 0;
+    int failed = 0;
+    for (const Case& c : suite.cases) {
+        const std::vector<std::string> failures = runCase(fn, suite, c, transcript);
+        if (failures.empty()) {
+            ++passed;
+            continue;
+        }
+        ++failed;
+        std::printf("FAIL %s\n", c.name.c_str());
+        for (const std::string& f : failures) {
+            std::printf("     %s\n", f.c_str());
+        }
+    }
+
+    if (argc > 3) {
+        FILE* out = std::fopen(argv[3], "wb");
+        if (!out || std::fwrite(transcript.data(), 1, transcript.size(), out) != transcript.size()) {
+            std::fprintf(stderr, "cannot write %s\n", argv[3]);
+            return 2;
+        }
+        std::fclose(out);
+    }
+
+    std::printf("%s %s on %s\n", suite.function, argv[2], kPlatform);
+    std::printf("%s: %d passed, %d failed\n", kPlatform, passed, failed);
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The shape of a Linux deliverable, as a host's loader sees it.
+#   elf_shape.sh FILE CREATION   (CREATION: mxCreateDoubleMatrix@v7.3 or mxCreateDoubleMatrix_700)
+set -u
+file=$1
+creation=$2
+failures=0
+check() { # description, command...
+    local what=$1; shift
+    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+
+dynsyms=$(readelf --dyn-syms -W "$file" | awk 'NR > 3 && $8 != "" { print $5, $7, $8 }')
+# (an ABS symbol named after a version node marks the node, it is no export)
+exported=$(awk '$1 != "LOCAL" && $2 != "UND" && $2 != "ABS" { print $3 }' <<<"$dynsyms" | sort -u)
+imported=$(awk '$2 == "UND" && $3 != "" { print $3 }' <<<"$dynsyms" | sed 's/ (.*//' | sort -u)
+needed=$(readelf -d -W "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+dynamic=$(readelf -d -W "$file")
+headers=$(readelf -l -W "$file")
+
+allowed="mxGetM mxGetN mxGetPr mxGetScalar mxIsNumeric mxIsComplex mxIsSparse mxIsDouble mexPrintf mexErrMsgTxt $creation"
+only_host_calls() {
+    local sym
+    for sym in $imported; do
+        [[ " $allowed " == *" $sym "* ]] || { echo "      unexpected import $sym"; return 1; }
+    done
+}
+
+check "exports mexFunction alone, in node MEX" test "$exported" = "mexFunction@@MEX"
+check "binds matrix creation as $creation" grep -qx "$creation" <<<"$imported"
+check "imports host calls only" only_host_calls
+check "needs libmx.so libmex.so libmat.so, in that order" test "$needed" = "libmx.so libmex.so libmat.so "
+check "no C or C++ runtime, no GLIBC version" bash -c "! readelf -V -W '$file' | grep -q GLIBC"
+check "keeps unwind tables" grep -q GNU_EH_FRAME <<<"$headers"
+check "runs nothing when loaded" bash -c "! grep -qE '\((INIT|FINI|INIT_ARRAY|FINI_ARRAY|PREINIT_ARRAY)\)' <<<\"\$0\"" "$dynamic"
+check "no search path of the build machine" bash -c "! grep -qE '\((RPATH|RUNPATH)\)' <<<\"\$0\"" "$dynamic"
+check "no text relocations" bash -c "! grep -q TEXTREL <<<\"\$0\"" "$dynamic"
+check "stack not executable" bash -c "grep GNU_STACK <<<\"\$0\" | grep -qv RWE" "$headers"
+
+echo "$(basename "$file"): $(( 10 - failures )) passed, $failures failed"
+[ "$failures" -eq 0 ]
