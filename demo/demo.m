@@ -13,3 +13,21 @@ try
 catch err
   printf('error: %s\n', err.message);
 end
+
+disp('--- brastelMEX: the worked example, 3 frames of 3 samples, hop 2 ---');
+frames = brastelMEX((1:7)', 3, 2, [0.5; 1; 2], 3)
+
+disp('--- brastelMEX: a chirp framed with a Hann window ---');
+fs = 8000;
+t = (0:fs - 1)' / fs;
+signal = sin(2 * pi * (200 + 1500 * t) .* t);
+blockSize = 256;
+hopSize = 128;
+window = 0.5 - 0.5 * cos(2 * pi * (0:blockSize - 1)' / blockSize);
+nFrames = floor((numel(signal) - blockSize) / hopSize) + 1;
+frames = brastelMEX(signal, blockSize, hopSize, window, nFrames);
+printf('%d samples -> frames of size %d x %d\n', numel(signal), rows(frames), columns(frames));
+image = uint8(round(255 * (frames + 1) / 2));
+path = fullfile(tempdir(), 'brastel_frames.png');
+imwrite(image, path);
+printf('frames saved as an image (one column per frame): %s\n', path);

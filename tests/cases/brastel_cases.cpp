@@ -1,6 +1,199 @@
 #include "cases.h"
 
+namespace {
+
+const char* const kUsage =
+    "\n"
+    " brastel   Frame input signal and apply analysis window. \n"
+    "\n"
+    " USAGE \n"
+    " frames = brastel(input,blockSize,hopSize,window,nFrames)\n"
+    "\n"
+    " INPUT ARGUMENTS\n"
+    "         input : mono input signal [nSamples x 1]\n"
+    "     blockSize : block size in samples\n"
+    "       hopSize : step size in samples \n"
+    "        window : analysis window of dimension [blockSize x 1]\n"
+    "       nFrames : Number of frames \n"
+    "\n"
+    " OUTPUT ARGUMENTS\n"
+    "        frames : framed signal [blockSize x nFrames] \n"
+    "\n"
+    " Signal framing of the signal toolbox, written by its developers.\n"
+    " See README.md in the toolbox sources for building and testing.\n"
+    "\n";
+
+const char* const kTypeError = "brastel.dll requires a real input vector.";
+const char* const kHopError =
+    "brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.";
+const char* const kShortError =
+    "brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.";
+const char* const kWindowError =
+    "brastelMEX requires window to be a real double array of at least blockSize samples.";
+const char* const kHostRefusal = "Requested array size is negative or too large.";
+
+const std::vector<double> kSignal = {1, 2, 3, 4, 5, 6, 7};
+const std::vector<double> kWindow = {0.5, 1, 2};
+
+Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs)
+{
+    Case c;
+    c.name = std::move(name);
+    c.nlhs = nlhs;
+    c.inputs = std::move(inputs);
+    c.outputs = std::move(outputs);
+    return c;
+}
+
+// brastelMEX(input, blockSize, hopSize, window, nFrames) with one output.
+Case frames(std::string name, Arg input, double blockSize, double hopSize, Arg window,
+            double nFrames, std::vector<Out> outputs)
+{
+    return call(std::move(name), 1,
+                {std::move(input), scalar(blockSize), scalar(hopSize), std::move(window),
+                 scalar(nFrames)},
+                std::move(outputs));
+}
+
+Case withUsage(Case c)
+{
+    c.usage = true;
+    c.callsAbsent += " create mxGetPr mxGetScalar mxIsNumeric";
+    return c;
+}
+
+Case withError(Case c, const char* message)
+{
+    c.error = message;
+    c.outputs.clear();
+    return c;
+}
+
+Arg ofComplexity(Arg a, bool complex, bool sparse)
+{
+    a.complex = complex;
+    a.sparse = sparse;
+    return a;
+}
+
+} // namespace
+
 Suite brastelSuite()
 {
-    return Suite{"brastelMEX", "", {}};
+    Suite suite{"brastelMEX", kUsage, {}};
+    std::vector<Case>& t = suite.cases;
+    const Arg signal = column(kSignal);
+    const Arg window = column(kWindow);
+    const Out worked = outMatrix(3, 3, {0.5, 2, 6, 1.5, 4, 10, 2.5, 6, 14});
+
+    // The guard: usage text, normal return, nothing created; its tests run in order.
+    Case four = call("four inputs", 1, {signal, scalar(3), scalar(2), window}, {});
+    four.callsAbsent = "mxGetN";
+    t.push_back(withUsage(four));
+    Case none = call("no inputs", 0, {}, {});
+    t.push_back(withUsage(none));
+    Case twoOut = frames("two outputs requested", signal, 3, 2, window, 3, {});
+    twoOut.nlhs = 2;
+    twoOut.callsAbsent = "mxGetN";
+    t.push_back(withUsage(twoOut));
+    t.push_back(withUsage(frames("row vector signal", matrix(1, 7, kSignal), 3, 2, window, 3, {})));
+    t.push_back(withUsage(frames("two-column signal", matrix(2, 2, {1, 2, 3, 4}), 1, 1, window, 1, {})));
+    t.push_back(withUsage(frames("two-column char signal, guard first",
+                                 ofClass(MXHOST_CHAR, 3, 2), 1, 1, window, 1, {})));
+
+    // The type test on the signal, with its one message.
+    const std::pair<const char*, Arg> badSignals[] = {
+        {"char column", ofClass(MXHOST_CHAR, 7, 1)},
+        {"logical column", ofClass(MXHOST_LOGICAL, 7, 1)},
+        {"int32 column", ofClass(MXHOST_INT32, 7, 1)},
+        {"uint8 column", ofClass(MXHOST_UINT8, 7, 1)},
+        {"single column", ofClass(MXHOST_SINGLE, 7, 1)},
+        {"complex column", ofComplexity(signal, true, false)},
+        {"sparse column", ofComplexity(signal, false, true)},
+    };
+    for (const auto& bad : badSignals) {
+        Case c = withError(frames(bad.first, bad.second, 3, 2, window, 3, {}), kTypeError);
+        c.callsAbsent = "create mxGetScalar";
+        t.push_back(c);
+    }
+
+    // Framing.
+    Case example = frames("worked example: overlap, signal exactly long enough", signal, 3, 2,
+                          window, 3, {worked});
+    example.callsInOrder = "mxGetN mxIsNumeric mxIsComplex mxIsSparse mxIsDouble mxGetPr "
+                           "mxGetScalar mxGetScalar mxGetScalar mxGetPr create mxGetPr";
+    t.push_back(example);
+    Case six = example;
+    six.name = "a sixth input is ignored";
+    six.inputs.push_back(ofClass(MXHOST_CHAR, 2, 5));
+    t.push_back(six);
+    Case zeroOut = example;
+    zeroOut.name = "zero outputs requested: slot 0 is still set";
+    zeroOut.nlhs = 0;
+    t.push_back(zeroOut);
+    t.push_back(frames("truncation: 4.7, -0.5, 2.999 are 4, 0, 2", column({1, 2, 3, 4, 5}), 4.7,
+                       -0.5, column({1, 10, 100, 1000}), 2.999,
+                       {outMatrix(4, 2, {1, 20, 300, 4000, 1, 20, 300, 4000})}));
+    t.push_back(frames("hop 0: identical columns", signal, 3, 0, window, 3,
+                       {outMatrix(3, 3, {0.5, 2, 6, 0.5, 2, 6, 0.5, 2, 6})}));
+    t.push_back(frames("hop = block: consecutive blocks", column({1, 2, 3, 4, 5, 6}), 2, 2,
+                       column({1, -1}), 3, {outMatrix(2, 3, {1, -2, 3, -4, 5, -6})}));
+    t.push_back(frames("hop > block: gaps left out", column({1, 2, 3, 4, 5, 6, 7, 8}), 2, 3,
+                       column({1, 1}), 3, {outMatrix(2, 3, {1, 2, 4, 5, 7, 8})}));
+    t.push_back(frames("one frame, negative hop: only the first block", column({3, 4}), 2, -5,
+                       column({2, 0.5}), 1, {outMatrix(2, 1, {6, 2})}));
+    t.push_back(frames("one sample", column({3}), 1, 1, column({-2}), 1, {outMatrix(1, 1, {-6})}));
+    t.push_back(frames("NaN window row, infinity times zero", column({1, Inf, 3, 4}), 2, 2,
+                       column({NaN, 0}), 2, {outMatrix(2, 2, {NaN, NaN, NaN, 0})}));
+    t.push_back(frames("window longer than a block, any shape", signal, 2, 1,
+                       matrix(2, 2, {2, 3, 99, 99}), 2, {outMatrix(2, 2, {2, 6, 4, 9})}));
+
+    // Empty outputs: nothing read, so no length is asked of the signal or the window.
+    t.push_back(frames("block 0, 3 frames: 0x3", signal, 0, 1, empty(0, 0), 3, {outZeros(0, 3)}));
+    t.push_back(frames("3 frames of 0 from an empty signal", empty(0, 1), 0, -7, empty(0, 0), 3,
+                       {outZeros(0, 3)}));
+    t.push_back(frames("0 frames: 3x0", empty(0, 1), 3, -7, empty(0, 0), 0, {outZeros(3, 0)}));
+    t.push_back(frames("zero columns pass the guard", empty(4, 0), 2, 1, window, 0,
+                       {outZeros(2, 0)}));
+
+    // Negative sizes go to matrix creation as they are; our host, like a real one, refuses.
+    const std::pair<const char*, std::pair<double, double>> negative[] = {
+        {"block -2", {-2, 3}},
+        {"3 frames of -2.5", {-2.5, 3}},
+        {"-1 frames", {3, -1}},
+        {"NaN frames", {3, NaN}},
+        {"block +Inf", {Inf, 2}},
+    };
+    for (const auto& n : negative) {
+        Case c = withError(frames(n.first, signal, n.second.first, 1, window, n.second.second, {}),
+                           kHostRefusal);
+        c.callsInOrder = "create";
+        t.push_back(c);
+    }
+
+    // Calls that would read outside the signal or the window are refused first.
+    const Case refusals[] = {
+        withError(frames("signal one sample short", column({1, 2, 3, 4, 5, 6}), 3, 2, window, 3, {}),
+                  kShortError),
+        withError(frames("empty signal", empty(0, 1), 1, 0, window, 1, {}), kShortError),
+        withError(frames("zero-column signal", empty(4, 0), 2, 1, window, 1, {}), kShortError),
+        withError(frames("frames far past the end", signal, 2147483647, 2147483647, window,
+                         2147483647, {}), kShortError),
+        withError(frames("negative hop with two frames", signal, 3, -1, window, 2, {}), kHopError),
+        withError(frames("window one sample short", signal, 3, 2, column({1, 2}), 3, {}),
+                  kWindowError),
+        withError(frames("empty window", signal, 3, 2, empty(0, 0), 3, {}), kWindowError),
+        withError(frames("int32 window", signal, 3, 2, ofClass(MXHOST_INT32, 3, 1), 3, {}),
+                  kWindowError),
+        withError(frames("complex window", signal, 3, 2, ofComplexity(window, true, false), 3, {}),
+                  kWindowError),
+        withError(frames("sparse window", signal, 3, 2, ofComplexity(window, false, true), 3, {}),
+                  kWindowError),
+    };
+    for (Case c : refusals) {
+        c.callsAbsent = "create";
+        t.push_back(c);
+    }
+
+    return suite;
 }

@@ -1,0 +1,61 @@
+/*
+ * brastelMEX: frames = brastelMEX(input,blockSize,hopSize,window,nFrames)
+ *
+ * A wrongly formed call (fewer than five inputs, more than one output, a signal of more
+ * than one column) gets the usage text and a normal return. Otherwise the signal must be
+ * real double data, the frames must lie inside the signal and the window must cover a
+ * frame; the output is created in slot 0 before frameSignal fills it.
+ */
+#include "frame_signal.h"
+#include "mexapi.h"
+#include "mexhelpers.h"
+
+static void usage()
+{
+    static const char* const lines[] = {
+#include "brastel_usage.inc"
+    };
+    printUsage(lines, sizeof lines / sizeof lines[0]);
+}
+
+extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
+                                          const mxArray* prhs[])
+{
+    // In this order: the column count is asked only of a call with five inputs and at most
+    // one output, and as a 32-bit count on every build.
+    if (nrhs < 5 || nlhs > 1 || (int32_t)mxGetN(prhs[0]) > 1) {
+        usage();
+        return;
+    }
+    if (!isRealDouble(prhs[0])) {
+        mexErrMsgTxt("brastel.dll requires a real input vector.");
+        return;
+    }
+
+    const double* input = mxGetPr(prhs[0]);
+    const int32_t blockSize = scalarArgument(prhs[1]);
+    const int32_t hopSize = scalarArgument(prhs[2]);
+    const int32_t nFrames = scalarArgument(prhs[4]);
+    const double* window = mxGetPr(prhs[3]);
+
+    // Every sample frameSignal reads must be there. Negative sizes are not ours to judge:
+    // they go to matrix creation as they are, and frameSignal then reads nothing.
+    if (blockSize > 0 && nFrames > 0) {
+        if (nFrames >= 2 && hopSize < 0) {
+            mexErrMsgTxt("brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.");
+            return;
+        }
+        const int64_t needed = (int64_t)(nFrames - 1) * hopSize + blockSize;
+        if ((uint64_t)needed > elementCount(prhs[0])) {
+            mexErrMsgTxt("brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.");
+            return;
+        }
+        if (!isRealDouble(prhs[3]) || elementCount(prhs[3]) < (uint64_t)blockSize) {
+            mexErrMsgTxt("brastelMEX requires window to be a real double array of at least blockSize samples.");
+            return;
+        }
+    }
+
+    plhs[0] = createDoubleMatrix(blockSize, nFrames);
+    frameSignal(input, blockSize, hopSize, window, nFrames, mxGetPr(plhs[0]));
+}

@@ -1,0 +1,81 @@
+function results = brastel_tests()
+% brastelMEX as Octave calls it. Octave prefixes an error raised by a MEX function with
+% the function's name.
+  usage = [10 ...
+           ' brastel   Frame input signal and apply analysis window. ' 10 ...
+           10 ...
+           ' USAGE ' 10 ...
+           ' frames = brastel(input,blockSize,hopSize,window,nFrames)' 10 ...
+           10 ...
+           ' INPUT ARGUMENTS' 10 ...
+           '         input : mono input signal [nSamples x 1]' 10 ...
+           '     blockSize : block size in samples' 10 ...
+           '       hopSize : step size in samples ' 10 ...
+           '        window : analysis window of dimension [blockSize x 1]' 10 ...
+           '       nFrames : Number of frames ' 10 ...
+           10 ...
+           ' OUTPUT ARGUMENTS' 10 ...
+           '        frames : framed signal [blockSize x nFrames] ' 10 ...
+           10 ...
+           ' Signal framing of the signal toolbox, written by its developers.' 10 ...
+           ' See README.md in the toolbox sources for building and testing.' 10 ...
+           10];
+  typemsg = 'brastelMEX: brastel.dll requires a real input vector.';
+  x = (1:7)';
+  w = [0.5; 1; 2];
+  worked = [0.5 1.5 2.5; 2 4 6; 6 10 14];
+  results = struct('name', {}, 'ok', {});
+
+  % The guard: the usage text and a normal return.
+  guard = {'no inputs',          @() brastelMEX()
+           'four inputs',        @() brastelMEX(x, 3, 2, w)
+           'row vector',         @() brastelMEX(x', 3, 2, w, 3)
+           'two columns',        @() brastelMEX([x x], 3, 2, w, 3)
+           'two-column char',    @() brastelMEX(['ab'; 'cd'], 1, 1, w, 1)};
+  for i = 1:rows(guard)
+    [p, m] = capture(guard{i, 2}, 0);
+    results(end+1) = result(guard{i, 1}, strcmp(p, usage) && isempty(m));
+  end
+  [p, m] = capture(@() brastelMEX(x, 3, 2, w, 3), 2);
+  results(end+1) = result('two outputs', strcmp(p, usage) && isempty(strfind(m, 'brastel.dll')));
+
+  % The type test.
+  bad = {'char', ('abcdefg').'; 'logical', x > 2; 'int32', int32(x); 'single', single(x);
+         'complex', x + 1i; 'sparse', sparse(x)};
+  for i = 1:rows(bad)
+    [p, m] = capture(@() brastelMEX(bad{i, 2}, 3, 2, w, 3), 1);
+    results(end+1) = result([bad{i, 1} ' signal refused'], isempty(p) && strcmp(m, typemsg));
+  end
+
+  % Framing, by the bits.
+  results(end+1) = result('worked example', samebits(brastelMEX(x, 3, 2, w, 3), worked));
+  results(end+1) = result('sixth input ignored', samebits(brastelMEX(x, 3, 2, w, 3, 'extra'), worked));
+  results(end+1) = result('truncated parameters', ...
+      samebits(brastelMEX((1:5)', 4.7, -0.5, [1; 10; 100; 1000], 2.999), repmat([1; 20; 300; 4000], 1, 2)));
+  results(end+1) = result('hop 0', samebits(brastelMEX(x, 3, 0, w, 3), repmat([0.5; 2; 6], 1, 3)));
+  results(end+1) = result('gaps', samebits(brastelMEX((1:8)', 2, 3, [1; 1], 3), [1 4 7; 2 5 8]));
+  results(end+1) = result('NaN and Inf', ...
+      samebits(brastelMEX([1; Inf; 3; 4], 2, 2, [NaN; 0], 2), [NaN NaN; NaN 0]));
+  results(end+1) = result('one sample', samebits(brastelMEX(3, 1, 1, -2, 1), -6));
+  results(end+1) = result('block 0: 0x3', samebits(brastelMEX(x, 0, 1, [], 3), zeros(0, 3)));
+  results(end+1) = result('0 frames: 3x0', samebits(brastelMEX(zeros(0, 1), 3, -7, [], 0), zeros(3, 0)));
+  [p, m] = capture(@() brastelMEX(x, 3, 2, w, 3), 0);
+  results(end+1) = result('no outputs requested', isempty(p) && isempty(m));
+
+  % Calls that would read outside the signal or the window.
+  short = {'signal short',  @() brastelMEX((1:6)', 3, 2, w, 3), 'input holds fewer'
+           'negative hop',  @() brastelMEX(x, 3, -1, w, 2),     'hopSize'
+           'window short',  @() brastelMEX(x, 3, 2, [1; 2], 3), 'window'
+           'int32 window',  @() brastelMEX(x, 3, 2, int32(w), 3), 'window'};
+  for i = 1:rows(short)
+    [p, m] = capture(short{i, 2}, 1);
+    results(end+1) = result(short{i, 1}, isempty(p) && strncmp(m, 'brastelMEX: brastelMEX ', 23) && ...
+                            ~isempty(strfind(m, short{i, 3})));
+  end
+
+  results(end+1) = result('help text', ~isempty(strfind(evalc('help brastelMEX'), usage(2:120))));
+end
+
+function r = result(name, ok)
+  r = struct('name', name, 'ok', logical(ok));
+end

@@ -1,0 +1,114 @@
+// frameSignal on plain arrays. Expected doubles are compared by their bits.
+#include "frame_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+const double kUnwritten = -12345.0;
+
+uint64_t bits(double d)
+{
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+struct Row {
+    const char* name;
+    std::vector<double> input;
+    int32_t blockSize;
+    int32_t hopSize;
+    std::vector<double> window;
+    int32_t nFrames;
+    std::vector<double> frames;  // column-major blockSize x nFrames
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class Framing : public ::testing::TestWithParam<Row> {};
+
+// The input and window are exactly as long as the frames need, and the output has one
+// guard element after it, so any read or write beyond the relation shows (under valgrind
+// or a sanitizer for the reads, here for the write).
+TEST_P(Framing, WritesEachElementOnce)
+{
+    const Row& row = GetParam();
+    std::vector<double> frames(row.frames.size() + 1, kUnwritten);
+    frameSignal(row.input.data(), row.blockSize, row.hopSize, row.window.data(), row.nFrames,
+                frames.data());
+    for (size_t i = 0; i < row.frames.size(); ++i) {
+        if (std::isnan(row.frames[i])) {
+            EXPECT_TRUE(std::isnan(frames[i])) << "element " << i;
+        } else {
+            EXPECT_EQ(bits(row.frames[i]), bits(frames[i])) << "element " << i;
+        }
+    }
+    EXPECT_EQ(bits(kUnwritten), bits(frames.back()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Framing,
+    ::testing::Values(
+        Row{"workedExample", {1, 2, 3, 4, 5, 6, 7}, 3, 2, {0.5, 1, 2}, 3,
+            {0.5, 2, 6, 1.5, 4, 10, 2.5, 6, 14}},
+        Row{"hopZeroRepeatsTheFirstBlock", {1, 2, 3}, 3, 0, {0.5, 1, 2}, 3,
+            {0.5, 2, 6, 0.5, 2, 6, 0.5, 2, 6}},
+        Row{"hopEqualsBlock", {1, 2, 3, 4, 5, 6}, 2, 2, {1, -1}, 3, {1, -2, 3, -4, 5, -6}},
+        Row{"gapsBetweenFrames", {1, 2, 3, 4, 5, 6, 7, 8}, 2, 3, {10, 100}, 3,
+            {10, 200, 40, 500, 70, 800}},
+        Row{"oneFrameNegativeHop", {3, 4}, 2, -1000, {2, 0.5}, 1, {6, 2}},
+        Row{"windowUnchanged", {1, 1, 1}, 3, 0, {0.1, -0.0, 5e-324}, 1, {0.1, -0.0, 5e-324}},
+        Row{"nanWindowRowAndInfTimesZero", {1, kInf, 3, 4}, 2, 2, {kNaN, 0}, 2,
+            {kNaN, kNaN, kNaN, 0}},
+        Row{"productRoundedOnce", {0.1, 3}, 1, 1, {0.3}, 2, {0.1 * 0.3, 3 * 0.3}}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// Nothing is read and nothing written: null buffers would fault on any access.
+TEST(FrameSignal, NoFramesOrEmptyBlocksTouchNothing)
+{
+    const int32_t cases[][3] = {{3, 2, 0}, {3, 2, -1}, {3, 2, INT32_MIN}, {0, 2, 3},
+                                {-4, 2, 3}, {INT32_MIN, 1, 2}, {0, -5, 0}};
+    for (const auto& c : cases) {
+        frameSignal(nullptr, c[0], c[1], nullptr, c[2], nullptr);
+    }
+}
+
+// Offsets are formed in 64 bits: with a hop of 2^30, frames 2 and 3 start at element 2^31
+// and 3 * 2^30, beyond INT32_MAX. The signal is a sparse mapping of 24 GiB of address
+// space, of which only the pages written here become memory.
+TEST(FrameSignal, OffsetsBeyond32Bits)
+{
+    const int64_t hop = int64_t{1} << 30;
+    const size_t length = static_cast<size_t>(3 * hop + 2);
+    void* mapped = mmap(nullptr, length * sizeof(double), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        GTEST_SKIP() << "no 24 GiB of address space here";
+    }
+    double* input = static_cast<double*>(mapped);
+    for (int64_t f = 0; f < 4; ++f) {
+        input[f * hop] = static_cast<double>(f + 1);
+        input[f * hop + 1] = static_cast<double>(-(f + 1));
+    }
+    const double window[2] = {2, 3};
+    double frames[8];
+    frameSignal(input, 2, static_cast<int32_t>(hop), window, 4, frames);
+    munmap(mapped, length * sizeof(double));
+
+    const double expected[8] = {2, -3, 4, -6, 6, -9, 8, -12};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(bits(expected[i]), bits(frames[i])) << "element " << i;
+    }
+}
+
+} // namespace
