@@ -1,11 +1,13 @@
-# make        set up, then build every deliverable into dist/
+# make        set up, then build every deliverable of every platform into dist/
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
 
-BUILD ?= build
-JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-OCTAVE = octave --no-gui --no-window-system --norc --quiet
+BUILD     ?= build
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+OCTAVE     = octave --no-gui --no-window-system --norc --quiet
+# The 64-bit Linux build comes last: it holds the tests, which use the others' runners.
+PLATFORMS  = linux32 windows64 windows32 macos64
 
 .PHONY: all setup build demo test clean
 
@@ -15,7 +17,11 @@ setup:
 	@scripts/setup.sh
 
 build: setup
-	cmake -S . -B $(BUILD)/linux64 -DCMAKE_BUILD_TYPE=
+	@set -e; for p in $(PLATFORMS); do \
+	    cmake -S . -B $(BUILD)/$$p -DCMAKE_TOOLCHAIN_FILE=toolchains/$$p.cmake; \
+	    cmake --build $(BUILD)/$$p -j $(JOBS); \
+	done
+	cmake -S . -B $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
 	cmake --build $(BUILD)/linux64 -j $(JOBS)
 
 demo: build

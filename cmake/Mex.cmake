@@ -33,6 +33,10 @@ endif()
 
 set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
 
+if(MEX_MACHO)
+    find_program(MEX_LD64 NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin REQUIRED)
+endif()
+
 # Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
 # and SSE2 on 32-bit x86 so those builds round like the 64-bit ones. -fno-math-errno only
 # lets sqrt be the bare instruction (no errno call path); it changes no result.
@@ -48,8 +52,13 @@ endif()
 set(MEX_COMPILE_FLAGS
     -O2 ${MEX_NUMERIC_FLAGS}
     -fno-exceptions -fno-rtti -fasynchronous-unwind-tables -funwind-tables
-    -fvisibility=hidden -fno-stack-protector -fno-tree-loop-distribute-patterns
+    -fvisibility=hidden -fno-stack-protector
     -Wall -Wextra -Wno-format-security)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND MEX_COMPILE_FLAGS -fno-builtin -nostdinc++)
+else()
+    list(APPEND MEX_COMPILE_FLAGS -fno-tree-loop-distribute-patterns)
+endif()
 
 # add_mex(NAME SOURCES src... [MACOS_MIN version])
 # One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX.
@@ -77,6 +86,26 @@ function(add_mex name)
         # By name, in the host's order; the libraries of our test host serve as link stubs.
         target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> -lmx -lmex -lmat)
         add_dependencies(${name} mx mex mat)
+    elseif(MEX_PE)
+        # The C and C++ runtime pieces linked in statically: the DLL imports from libmx,
+        # libmex, the system C runtime and the kernel only. The import libraries come from
+        # our own .def files (mexapi/CMakeLists.txt).
+        target_link_options(${name} PRIVATE -static -Wl,--no-undefined)
+        target_link_libraries(${name} PRIVATE mex_import_libs)
+    elseif(MEX_MACHO)
+        # A loadable bundle for the given macOS release, linked against our own link stubs:
+        # the host's libmx, libmex and libmat by @rpath, and libSystem.
+        if(NOT MEX_MACOS_MIN)
+            message(FATAL_ERROR "add_mex(${name}): MACOS_MIN is required for macOS")
+        endif()
+        set(target --target=x86_64-apple-macos${MEX_MACOS_MIN})
+        target_compile_options(${name} PRIVATE ${target})
+        # (a linker version that takes -platform_version, as ld64.lld does)
+        target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
+            -nostdlib -Wl,-exported_symbol,_mexFunction)
+        target_link_libraries(${name} PRIVATE
+            ${PROJECT_SOURCE_DIR}/mexapi/libmx.tbd ${PROJECT_SOURCE_DIR}/mexapi/libmex.tbd
+            ${PROJECT_SOURCE_DIR}/mexapi/libmat.tbd ${PROJECT_SOURCE_DIR}/mexapi/libSystem.tbd)
     endif()
 endfunction()
 

@@ -7,6 +7,10 @@ packages=(
     cmake make g++ binutils          # the 64-bit Linux build
     libgtest-dev valgrind            # unit tests, memory checks
     octave octave-dev                # the Octave build (mkoctfile) and the Octave tests
+    g++-multilib                     # 32-bit Linux
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
+    clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
+    wine wine64 wine32:i386          # running the Windows deliverables here
 )
 
 missing=()
@@ -21,11 +25,18 @@ fi
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2
+    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "  sudo dpkg --add-architecture i386" >&2
+    fi
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
     exit 1
 fi
 
 echo "Installing: ${missing[*]}"
+# wine32 is a package of the i386 architecture.
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"

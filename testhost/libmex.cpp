@@ -1,4 +1,5 @@
 // The console and error half of our test host: output is captured, an error ends the call.
+#define MXHOST_BUILDING 1
 #include "mxhost.h"
 
 #include <cstdarg>

@@ -128,7 +128,9 @@ MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex,
     if (complex) {
         array->im = allocate(count, cls);
     }
-    if (values) {
+    if (values && cls == MXHOST_DOUBLE) {
+        std::memcpy(array->re, values, count * sizeof(double));  // every bit, NaN payloads too
+    } else if (values) {
         for (size_t i = 0; i < count; ++i) {
             store(cls, array->re, i, values[i]);
         }

@@ -3,11 +3,16 @@
 #include <cstring>
 #include <utility>
 
-double fromBits(uint64_t bits)
+Arg withBits(Arg a, size_t index, uint64_t bits)
 {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
+    std::memcpy(&a.values.at(index), &bits, sizeof bits);
+    return a;
+}
+
+Out withBits(Out o, size_t index, uint64_t bits)
+{
+    std::memcpy(&o.values.at(index), &bits, sizeof bits);
+    return o;
 }
 
 Arg column(std::vector<double> values)

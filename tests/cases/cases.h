@@ -53,7 +53,10 @@ Suite brastelSuite();
 inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double Inf = std::numeric_limits<double>::infinity();
 
-double fromBits(uint64_t bits);
+// A value given by its bits, written straight into the table: on 32-bit x86 a double that
+// passes through a return value travels in an x87 register, which quiets a signaling NaN.
+Arg withBits(Arg a, size_t index, uint64_t bits);
+Out withBits(Out o, size_t index, uint64_t bits);
 
 // Argument builders.
 Arg column(std::vector<double> values);

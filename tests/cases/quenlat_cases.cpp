@@ -113,12 +113,12 @@ Suite quenlatSuite()
                           {outColumn(kMode3), outMatrix(2, 1, {2.5, 1.25})});
     byDefault.callsAbsent = "mxGetScalar";
     t.push_back(byDefault);
+    const std::vector<double> odd = {-0.0, Inf, -Inf, 0.0, 0.0, 5e-324};
     t.push_back(call("mode 0 keeps every bit, scale stays zero", 2,
-                     {column({-0.0, Inf, -Inf, fromBits(0x7ff4000000000001),
-                              fromBits(0xfff8000000000abc), 5e-324}),
+                     {withBits(withBits(column(odd), 3, 0x7ff4000000000001), 4, 0xfff8000000000abc),
                       scalar(0)},
-                     {outColumn({-0.0, Inf, -Inf, fromBits(0x7ff4000000000001),
-                                 fromBits(0xfff8000000000abc), 5e-324}),
+                     {withBits(withBits(outColumn(odd), 3, 0x7ff4000000000001), 4,
+                               0xfff8000000000abc),
                       outZeros(1, 1)}));
 
     // Only slot 0 with fewer than two outputs, the statistics still used for out.

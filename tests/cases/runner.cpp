@@ -11,7 +11,6 @@
 #include "cases.h"
 #include "loader.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -37,10 +36,12 @@ mxArray* untouched()
 
 const int kSlots = 4;
 
-uint64_t bitsOf(double d)
+// Doubles are handled by their bits in memory, never as values: on 32-bit x86 a value may
+// pass through an x87 register, which quiets a signaling NaN.
+uint64_t bitsAt(const double* d)
 {
     uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
+    std::memcpy(&bits, d, sizeof bits);
     return bits;
 }
 
@@ -51,12 +52,17 @@ std::string hex(uint64_t bits)
     return text;
 }
 
-bool sameDouble(double expected, double actual)
+bool isNaN(uint64_t bits)
 {
-    if (std::isnan(expected) && bitsOf(expected) == bitsOf(NaN)) {
-        return std::isnan(actual);
+    return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u && (bits & 0x000fffffffffffffu) != 0;
+}
+
+bool sameDouble(const double* expected, const double* actual)
+{
+    if (bitsAt(expected) == bitsAt(&NaN)) {
+        return isNaN(bitsAt(actual));
     }
-    return bitsOf(expected) == bitsOf(actual);
+    return bitsAt(expected) == bitsAt(actual);
 }
 
 std::string escaped(const std::string& text)
@@ -171,7 +177,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         const double* data = mxGetPr(slots[s]);
         transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
         for (size_t i = 0; i < rows * cols; ++i) {
-            transcript += " " + hex(bitsOf(data[i]));
+            transcript += " " + hex(bitsAt(&data[i]));
         }
         transcript += "\n";
         if (rows != want.rows || cols != want.cols) {
@@ -181,10 +187,10 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
             continue;
         }
         for (size_t i = 0; i < rows * cols; ++i) {
-            if (!sameDouble(want.values.at(i), data[i])) {
+            if (!sameDouble(&want.values.at(i), &data[i])) {
                 failures.push_back(slot + " element " + std::to_string(i) + " is " +
-                                   hex(bitsOf(data[i])) + ", expected " +
-                                   hex(bitsOf(want.values[i])));
+                                   hex(bitsAt(&data[i])) + ", expected " +
+                                   hex(bitsAt(&want.values[i])));
             }
         }
         mxDestroyArray(slots[s]);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The shape of a macOS deliverable: it cannot run here, so its structure is all we check.
+#   macho_shape.sh FILE MINIMUM_MACOS
+set -u
+file=$1
+minimum=$2
+failures=0
+checks=0
+check() { # description, command...
+    local what=$1; shift
+    checks=$((checks + 1))
+    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+
+headers=$(llvm-objdump --macho --private-headers "$file")
+header=$(grep -A1 'magic' <<<"$headers" | tail -1)
+minos=$(awk '/LC_VERSION_MIN_MACOSX/ { getline; getline; print $2; exit } /LC_BUILD_VERSION/ { found = 1 } found && $1 == "minos" { print $2; exit }' <<<"$headers")
+dylibs=$(awk '/cmd LC_LOAD_DYLIB/ { getline; getline; print $2 }' <<<"$headers" | tr '\n' ' ')
+exported=$(llvm-nm -g --defined-only "$file" | awk '{ print $NF }' | tr '\n' ' ')
+undefined=$(llvm-nm -u "$file" | awk '{ print $NF }' | sort | tr '\n' ' ')
+expected_undefined=$(printf '%s\n' _mexErrMsgTxt _mexPrintf _mxCreateDoubleMatrix_700 _mxGetM _mxGetN \
+    _mxGetPr _mxGetScalar _mxIsComplex _mxIsDouble _mxIsNumeric _mxIsSparse dyld_stub_binder |
+    sort | tr '\n' ' ')
+
+check "Mach-O x86_64 bundle" grep -qE 'MH_MAGIC_64 +X86_64 .* BUNDLE' <<<"$header"
+check "minimum macOS $minimum (found $minos)" test "$minos" = "$minimum"
+check "loads libmx, libmex, libmat by @rpath, and libSystem only" \
+    test "$dylibs" = "@rpath/libmx.dylib @rpath/libmex.dylib @rpath/libmat.dylib /usr/lib/libSystem.B.dylib "
+check "exports _mexFunction alone" test "$exported" = "_mexFunction "
+check "binds the host calls only, creation as _mxCreateDoubleMatrix_700" \
+    test "$undefined" = "$expected_undefined"
+check "keeps unwind information" grep -q __unwind_info <<<"$(llvm-objdump --macho --section-headers "$file")"
+
+echo "$(basename "$file"): $((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

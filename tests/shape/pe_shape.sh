@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The shape of a Windows deliverable, as a host's loader sees it.
+#   pe_shape.sh FILE FORMAT CREATION   (FORMAT: pei-x86-64 or pei-i386)
+set -u
+file=$1
+format=$2
+creation=$3
+failures=0
+checks=0
+check() { # description, command...
+    local what=$1; shift
+    checks=$((checks + 1))
+    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+
+dump=$(objdump -p "$file")
+name=$(basename "$file")
+export_name=$(awk '/^Name / { print $NF; exit }' <<<"$dump")
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | awk '/\[ *[0-9]+\]/ { print $NF }' | tr '\n' ' ')
+dlls=$(awk '/DLL Name:/ { print $3 }' <<<"$dump" | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+imports_of() { # the names imported from one DLL
+    awk -v dll="$1" '/DLL Name:/ { inside = ($3 == dll); next } inside && /^\t[0-9a-f]+\t/ { print $NF }' <<<"$dump"
+}
+mx_imports=$(imports_of libmx.dll | sort | tr '\n' ' ')
+mex_imports=$(imports_of libmex.dll | sort | tr '\n' ' ')
+
+expected_mx=$(printf '%s\n' "$creation" mxGetM mxGetN mxGetPr mxGetScalar mxIsComplex mxIsDouble \
+    mxIsNumeric mxIsSparse | sort | tr '\n' ' ')
+
+check "is $format" grep -q "file format $format" <<<"$(objdump -f "$file")"
+check "export directory names the file ($export_name)" test "$export_name" = "$name"
+check "exports mexFunction alone, undecorated" test "$exports" = "mexFunction "
+check "imports from libmx, libmex, the C runtime and the kernel only ($dlls)" \
+    test "$dlls" = "kernel32.dll libmex.dll libmx.dll msvcrt.dll "
+check "imports the host calls from libmx, creation as $creation" test "$mx_imports" = "$expected_mx"
+check "imports mexErrMsgTxt and mexPrintf from libmex" test "$mex_imports" = "mexErrMsgTxt mexPrintf "
+
+echo "$name: $((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
