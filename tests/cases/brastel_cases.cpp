@@ -35,16 +35,6 @@ const char* const kHostRefusal = "Requested array size is negative or too large.
 const std::vector<double> kSignal = {1, 2, 3, 4, 5, 6, 7};
 const std::vector<double> kWindow = {0.5, 1, 2};
 
-Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs)
-{
-    Case c;
-    c.name = std::move(name);
-    c.nlhs = nlhs;
-    c.inputs = std::move(inputs);
-    c.outputs = std::move(outputs);
-    return c;
-}
-
 // brastelMEX(input, blockSize, hopSize, window, nFrames) with one output.
 Case frames(std::string name, Arg input, double blockSize, double hopSize, Arg window,
             double nFrames, std::vector<Out> outputs)

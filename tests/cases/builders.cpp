@@ -3,6 +3,16 @@
 #include <cstring>
 #include <utility>
 
+Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs)
+{
+    Case c;
+    c.name = std::move(name);
+    c.nlhs = nlhs;
+    c.inputs = std::move(inputs);
+    c.outputs = std::move(outputs);
+    return c;
+}
+
 Arg withBits(Arg a, size_t index, uint64_t bits)
 {
     std::memcpy(&a.values.at(index), &bits, sizeof bits);

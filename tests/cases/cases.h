@@ -58,6 +58,9 @@ inline constexpr double Inf = std::numeric_limits<double>::infinity();
 Arg withBits(Arg a, size_t index, uint64_t bits);
 Out withBits(Out o, size_t index, uint64_t bits);
 
+// A call with nlhs outputs requested that returns normally with these outputs.
+Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs);
+
 // Argument builders.
 Arg column(std::vector<double> values);
 Arg matrix(size_t rows, size_t cols, std::vector<double> values);

@@ -32,16 +32,6 @@ const char* const kTypeError =
 const char* const kSizeError =
     "quenlatMEX takes at most 2147483647 rows and 2147483647 columns.";
 
-Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs)
-{
-    Case c;
-    c.name = std::move(name);
-    c.nlhs = nlhs;
-    c.inputs = std::move(inputs);
-    c.outputs = std::move(outputs);
-    return c;
-}
-
 Case usageError(std::string name, int nlhs, int nrhs, std::string message)
 {
     Case c = call(std::move(name), nlhs, std::vector<Arg>(nrhs, column({1, 2})), {});

@@ -4,11 +4,7 @@
 set -u
 file=$1
 creation=$2
-failures=0
-check() { # description, command...
-    local what=$1; shift
-    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 dynsyms=$(readelf --dyn-syms -W "$file" | awk 'NR > 3 && $8 != "" { print $5, $7, $8 }')
 # (an ABS symbol named after a version node marks the node, it is no export)
@@ -37,5 +33,4 @@ check "no search path of the build machine" bash -c "! grep -qE '\((RPATH|RUNPAT
 check "no text relocations" bash -c "! grep -q TEXTREL <<<\"\$0\"" "$dynamic"
 check "stack not executable" bash -c "grep GNU_STACK <<<\"\$0\" | grep -qv RWE" "$headers"
 
-echo "$(basename "$file"): $(( 10 - failures )) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "$(basename "$file")"

@@ -4,13 +4,7 @@
 set -u
 file=$1
 minimum=$2
-failures=0
-checks=0
-check() { # description, command...
-    local what=$1; shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 headers=$(llvm-objdump --macho --private-headers "$file")
 header=$(grep -A1 'magic' <<<"$headers" | tail -1)
@@ -31,5 +25,4 @@ check "binds the host calls only, creation as _mxCreateDoubleMatrix_700" \
     test "$undefined" = "$expected_undefined"
 check "keeps unwind information" grep -q __unwind_info <<<"$(llvm-objdump --macho --section-headers "$file")"
 
-echo "$(basename "$file"): $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "$(basename "$file")"

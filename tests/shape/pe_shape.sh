@@ -5,13 +5,7 @@ set -u
 file=$1
 format=$2
 creation=$3
-failures=0
-checks=0
-check() { # description, command...
-    local what=$1; shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 dump=$(objdump -p "$file")
 name=$(basename "$file")
@@ -35,5 +29,4 @@ check "imports from libmx, libmex, the C runtime and the kernel only ($dlls)" \
 check "imports the host calls from libmx, creation as $creation" test "$mx_imports" = "$expected_mx"
 check "imports mexErrMsgTxt and mexPrintf from libmex" test "$mex_imports" = "mexErrMsgTxt mexPrintf "
 
-echo "$name: $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "$name"

@@ -1,27 +1,13 @@
 // frameSignal on plain arrays. Expected doubles are compared by their bits.
 #include "frame_signal.h"
 
-#include <gtest/gtest.h>
+#include "bits.h"
 
 #include <sys/mman.h>
 
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <vector>
-
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 const double kUnwritten = -12345.0;
-
-uint64_t bits(double d)
-{
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
 
 struct Row {
     const char* name;
@@ -46,14 +32,9 @@ TEST_P(Framing, WritesEachElementOnce)
     std::vector<double> frames(row.frames.size() + 1, kUnwritten);
     frameSignal(row.input.data(), row.blockSize, row.hopSize, row.window.data(), row.nFrames,
                 frames.data());
-    for (size_t i = 0; i < row.frames.size(); ++i) {
-        if (std::isnan(row.frames[i])) {
-            EXPECT_TRUE(std::isnan(frames[i])) << "element " << i;
-        } else {
-            EXPECT_EQ(bits(row.frames[i]), bits(frames[i])) << "element " << i;
-        }
-    }
-    EXPECT_EQ(bits(kUnwritten), bits(frames.back()));
+    std::vector<double> expected = row.frames;
+    expected.push_back(kUnwritten);
+    expectSame(expected, frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,10 +86,7 @@ TEST(FrameSignal, OffsetsBeyond32Bits)
     frameSignal(input, 2, static_cast<int32_t>(hop), window, 4, frames);
     munmap(mapped, length * sizeof(double));
 
-    const double expected[8] = {2, -3, 4, -6, 6, -9, 8, -12};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(bits(expected[i]), bits(frames[i])) << "element " << i;
-    }
+    expectSame({2, -3, 4, -6, 6, -9, 8, -12}, std::vector<double>(frames, frames + 8));
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+# Sourced by the shape scripts: check DESCRIPTION COMMAND... runs one check and prints its
+# verdict; summary NAME prints the closing line and gives the exit status.
+failures=0
+checks=0
+check() {
+    local what=$1; shift
+    checks=$((checks + 1))
+    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+summary() {
+    echo "$1: $((checks - failures)) passed, $failures failed"
+    [ "$failures" -eq 0 ]
+}
