@@ -32,5 +32,6 @@ check "runs nothing when loaded" bash -c "! grep -qE '\((INIT|FINI|INIT_ARRAY|FI
 check "no search path of the build machine" bash -c "! grep -qE '\((RPATH|RUNPATH)\)' <<<\"\$0\"" "$dynamic"
 check "no text relocations" bash -c "! grep -q TEXTREL <<<\"\$0\"" "$dynamic"
 check "stack not executable" bash -c "grep GNU_STACK <<<\"\$0\" | grep -qv RWE" "$headers"
+check "SSE2 arithmetic only, no x87" test "$(x87_arithmetic "$file")" = 0
 
 summary "$(basename "$file")"

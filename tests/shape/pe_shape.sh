@@ -28,5 +28,6 @@ check "imports from libmx, libmex, the C runtime and the kernel only ($dlls)" \
     test "$dlls" = "kernel32.dll libmex.dll libmx.dll msvcrt.dll "
 check "imports the host calls from libmx, creation as $creation" test "$mx_imports" = "$expected_mx"
 check "imports mexErrMsgTxt and mexPrintf from libmex" test "$mex_imports" = "mexErrMsgTxt mexPrintf "
+check "SSE2 arithmetic only, no x87" test "$(x87_arithmetic "$file")" = 0
 
 summary "$name"
