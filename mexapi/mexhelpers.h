@@ -25,7 +25,7 @@ static inline int32_t scalarArgument(const mxArray* array)
 }
 
 /* A usage text is printed one line per call, each line passed as the format itself. No
-   line contains a conversion specification, so no further argument is ever passed. */
+   line contains a per-cent sign, so no further argument is ever passed. */
 static inline void printUsage(const char* const* lines, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
