@@ -122,6 +122,7 @@ function(add_octave_mex name)
     foreach(src ${OCT_SOURCES})
         list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
     endforeach()
+    file(GLOB local_headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-octave)
     set(output ${MEX_DIST_DIR}/${name}.mex)
     file(MAKE_DIRECTORY ${work})
@@ -131,7 +132,7 @@ function(add_octave_mex name)
         COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
                 ${MKOCTFILE} --mex -I${PROJECT_SOURCE_DIR}/mexapi -o ${output} ${sources}
         WORKING_DIRECTORY ${work}
-        DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/mexapi/mexapi.h
+        DEPENDS ${sources} ${local_headers} ${PROJECT_SOURCE_DIR}/mexapi/mexapi.h
                 ${PROJECT_SOURCE_DIR}/mexapi/mexhelpers.h
         COMMENT "mkoctfile --mex ${name}.mex"
         VERBATIM)
