@@ -26,6 +26,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* mexFunction is the one symbol a deliverable exports. */
+#if defined(_WIN32)
+#define MEXAPI_EXPORT __declspec(dllexport)
+#else
+#define MEXAPI_EXPORT __attribute__((visibility("default")))
+#endif
+
 #if defined(MEXAPI_OWN_DECLARATIONS)
 
 #if defined(_WIN64)
@@ -36,12 +43,6 @@
 #define MEXAPI_CREATE_700 1
 #else
 #error "no matrix-creation call is known for this target"
-#endif
-
-#if defined(_WIN32)
-#define MEXAPI_EXPORT __declspec(dllexport)
-#else
-#define MEXAPI_EXPORT __attribute__((visibility("default")))
 #endif
 
 extern "C" {
@@ -90,12 +91,6 @@ static inline mxArray* createDoubleMatrix(int32_t rows, int32_t cols)
 #else /* a host's own mex.h */
 
 #include <mex.h>
-
-#if defined(_WIN32)
-#define MEXAPI_EXPORT __declspec(dllexport)
-#else
-#define MEXAPI_EXPORT __attribute__((visibility("default")))
-#endif
 
 static inline mxArray* createDoubleMatrix(int32_t rows, int32_t cols)
 {

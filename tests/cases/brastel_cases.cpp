@@ -59,13 +59,6 @@ Case withError(Case c, const char* message)
     return c;
 }
 
-Arg ofComplexity(Arg a, bool complex, bool sparse)
-{
-    a.complex = complex;
-    a.sparse = sparse;
-    return a;
-}
-
 } // namespace
 
 Suite brastelSuite()

@@ -56,6 +56,13 @@ Arg ofClass(int cls, size_t rows, size_t cols)
     return a;
 }
 
+Arg ofComplexity(Arg a, bool complex, bool sparse)
+{
+    a.complex = complex;
+    a.sparse = sparse;
+    return a;
+}
+
 Out outColumn(std::vector<double> values)
 {
     const size_t n = values.size();

@@ -67,6 +67,7 @@ Arg matrix(size_t rows, size_t cols, std::vector<double> values);
 Arg scalar(double value);
 Arg empty(size_t rows, size_t cols);
 Arg ofClass(int cls, size_t rows, size_t cols);
+Arg ofComplexity(Arg a, bool complex, bool sparse);
 
 // Output builders.
 Out outColumn(std::vector<double> values);

@@ -153,12 +153,8 @@ Suite quenlatSuite()
     t.push_back(refused("logical input", ofClass(MXHOST_LOGICAL, 3, 1), kTypeError));
     t.push_back(refused("int32 input", ofClass(MXHOST_INT32, 3, 2), kTypeError));
     t.push_back(refused("single input", ofClass(MXHOST_SINGLE, 4, 1), kTypeError));
-    Arg complexInput = column({1, 2, 3});
-    complexInput.complex = true;
-    t.push_back(refused("complex input", complexInput, kTypeError));
-    Arg sparseInput = column({1, 0, 3});
-    sparseInput.sparse = true;
-    t.push_back(refused("sparse input", sparseInput, kTypeError));
+    t.push_back(refused("complex input", ofComplexity(column({1, 2, 3}), true, false), kTypeError));
+    t.push_back(refused("sparse input", ofComplexity(column({1, 0, 3}), false, true), kTypeError));
     t.push_back(refused("2^31 rows", empty(2147483648u, 0), kSizeError));
     t.push_back(refused("2^31 columns", empty(0, 2147483648u), kSizeError));
     t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2, {empty(2147483647u, 0), scalar(1)},

@@ -169,6 +169,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         }
         if (!wanted) {
             failures.push_back(slot + " was set");
+            mxDestroyArray(slots[s]);
             continue;
         }
         const Out& want = c.outputs[s];
@@ -184,6 +185,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
             failures.push_back(slot + " is " + std::to_string(rows) + "x" + std::to_string(cols) +
                                ", expected " + std::to_string(want.rows) + "x" +
                                std::to_string(want.cols));
+            mxDestroyArray(slots[s]);
             continue;
         }
         for (size_t i = 0; i < rows * cols; ++i) {

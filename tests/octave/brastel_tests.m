@@ -75,7 +75,3 @@ function results = brastel_tests()
 
   results(end+1) = result('help text', ~isempty(strfind(evalc('help brastelMEX'), usage(2:120))));
 end
-
-function r = result(name, ok)
-  r = struct('name', name, 'ok', logical(ok));
-end

@@ -95,7 +95,3 @@ function results = quenlat_tests()
     results(end+1) = result([bad{i, 1} ' refused'], isempty(p) && strcmp(m, typemsg));
   end
 end
-
-function r = result(name, ok)
-  r = struct('name', name, 'ok', logical(ok));
-end
