@@ -33,6 +33,13 @@ endif()
 
 set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
 
+# CMake links every Windows target against a list of system DLLs by default; a deliverable
+# imports from libmx.dll and libmex.dll alone, so nothing else may be on its link line.
+# (The g++ driver still adds the system libraries to the test host and runner.)
+if(MEX_PE)
+    set(CMAKE_CXX_STANDARD_LIBRARIES "")
+endif()
+
 if(MEX_MACHO)
     find_program(MEX_LD64 NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin REQUIRED)
 endif()
@@ -87,10 +94,14 @@ function(add_mex name)
         target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> -lmx -lmex -lmat)
         add_dependencies(${name} mx mex mat)
     elseif(MEX_PE)
-        # The C and C++ runtime pieces linked in statically: the DLL imports from libmx,
-        # libmex, the system C runtime and the kernel only. The import libraries come from
-        # our own .def files (mexapi/CMakeLists.txt).
-        target_link_options(${name} PRIVATE -static -Wl,--no-undefined)
+        # As on Linux: no start files, no C runtime, no libgcc, and no entry point (-e 0
+        # leaves AddressOfEntryPoint at 0, so the loader runs nothing of ours on load or
+        # unload). The DLL imports from libmx.dll and libmex.dll alone, through import
+        # libraries made from our own .def files (mexapi/CMakeLists.txt). A call the
+        # compiler adds on its own (memcpy, ___chkstk_ms for a frame over 4 KiB, __divdi3
+        # for 64-bit division on 32-bit) has nothing to bind to and fails the link.
+        target_link_options(${name} PRIVATE
+            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined)
         target_link_libraries(${name} PRIVATE mex_import_libs)
     elseif(MEX_MACHO)
         # A loadable bundle for the given macOS release, linked against our own link stubs:

@@ -23,6 +23,11 @@ check "loads libmx, libmex, libmat by @rpath, and libSystem only" \
 check "exports _mexFunction alone" test "$exported" = "_mexFunction "
 check "binds the host calls only, creation as _mxCreateDoubleMatrix_700" \
     test "$undefined" = "$expected_undefined"
-check "keeps unwind information" grep -q __unwind_info <<<"$(llvm-objdump --macho --section-headers "$file")"
+sections=$(llvm-objdump --macho --section-headers "$file")
+check "keeps unwind information" grep -q __unwind_info <<<"$sections"
+# dyld runs the functions listed in these sections, or named by LC_ROUTINES, on load and exit.
+check "runs nothing when loaded or unloaded (no initializer or terminator)" \
+    bash -c '! grep -qE "__mod_init_func|__mod_term_func|__init_offsets" <<<"$0" &&
+             ! grep -qE "cmd LC_ROUTINES" <<<"$1"' "$sections" "$headers"
 
 summary "$(basename "$file")"
