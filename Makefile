@@ -2,6 +2,7 @@
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
+# make octave-pkg  set up, build, then show the Octave package written to dist/
 
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +10,7 @@ OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 # The 64-bit Linux build comes last: it holds the tests, which use the others' runners.
 PLATFORMS  = linux32 windows64 windows32 macos64
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test clean octave-pkg
 
 all: build
 
@@ -32,3 +33,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD) dist
+
+# The linux64 build writes the package (package/CMakeLists.txt); this names it.
+OCTAVE_PKG = dist/$(shell sed -n 's/^Name: *//p' package/DESCRIPTION)-$(shell sed -n 's/^Version: *//p' package/DESCRIPTION).tar.gz
+octave-pkg: build
+	@test -f $(OCTAVE_PKG) && echo "Octave package: $(CURDIR)/$(OCTAVE_PKG)"

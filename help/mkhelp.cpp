@@ -1,8 +1,9 @@
 /*
- * Writes the help file of a function from its usage text, so that `help NAME` in MATLAB or
- * Octave shows the same text that the compiled function prints.
+ * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
+ * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m
+ *   mkhelp Contents OUTPUT.m VERSION     the contents page: one line per function
  */
 #include <cstdio>
 #include <cstring>
@@ -18,39 +19,79 @@ const char* const brastelUsage[] = {
 #include "brastel_usage.inc"
 };
 
+// The text exactly as the usage routine prints it: the strings one after the other.
 template <size_t N>
-std::string helpFile(const char* name, const char* const (&lines)[N])
+std::string printedText(const char* const (&lines)[N])
 {
-    std::string text = "function varargout = " + std::string(name) + "(varargin)\n";
+    std::string text;
     for (const char* line : lines) {
-        std::string body = line;
-        if (!body.empty() && body.back() == '\n') {
-            body.pop_back();
-        }
-        text += "%" + body + "\n";
+        text += line;
     }
-    // Runs only when the folder holds no compiled file for this host and platform.
-    text += "\nerror('" + std::string(name) + ":noBinary', ['" + name +
-            " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
-            "end\n";
     return text;
+}
+
+// The title of a usage text: its first non-empty line without the leading name, e.g.
+// " brastel   Frame input signal and apply analysis window. " gives the description.
+std::string description(const std::string& text)
+{
+    size_t start = text.find_first_not_of(" \t\n");
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    size_t gap = line.find(' ');
+    size_t first = line.find_first_not_of(' ', gap);
+    size_t last = line.find_last_not_of(' ');
+    return line.substr(first, last + 1 - first);
+}
+
+// Every printed line becomes one comment line, so help shows all of it and none of it runs.
+std::string commented(const std::string& text)
+{
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        out += "%" + text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string helpFile(const std::string& name, const std::string& usage)
+{
+    // The code after the comment runs only when the folder holds no compiled file for this
+    // host and platform.
+    return "function varargout = " + name + "(varargin)\n" + commented(usage) +
+           "\nerror('" + name + ":noBinary', ['" + name +
+           " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
+           "end\n";
+}
+
+std::string contentsFile(const std::string& version)
+{
+    return "% Signal toolbox: compiled channel normalization and framing\n"
+           "% Version " + version + "\n"
+           "%\n"
+           "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
+           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m\n");
-        return 2;
-    }
     std::string text;
-    if (std::strcmp(argv[1], "quenlatMEX") == 0) {
-        text = helpFile("quenlatMEX", quenlatUsage);
-    } else if (std::strcmp(argv[1], "brastelMEX") == 0) {
-        text = helpFile("brastelMEX", brastelUsage);
+    if (argc == 3 && std::strcmp(argv[1], "quenlatMEX") == 0) {
+        text = helpFile("quenlatMEX", printedText(quenlatUsage));
+    } else if (argc == 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
+        text = helpFile("brastelMEX", printedText(brastelUsage));
+    } else if (argc == 4 && std::strcmp(argv[1], "Contents") == 0) {
+        text = contentsFile(argv[3]);
     } else {
-        std::fprintf(stderr, "unknown function %s\n", argv[1]);
+        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m\n"
+                             "       mkhelp Contents OUTPUT.m VERSION\n");
         return 2;
     }
     FILE* out = std::fopen(argv[2], "wb");

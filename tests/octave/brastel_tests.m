@@ -73,5 +73,6 @@ function results = brastel_tests()
                             ~isempty(strfind(m, short{i, 3})));
   end
 
-  results(end+1) = result('help text', ~isempty(strfind(evalc('help brastelMEX'), usage(2:120))));
+  % help reads the help file beside the compiled one: the whole usage text.
+  results(end+1) = result('help text', ~isempty(strfind(evalc('help brastelMEX'), usage)));
 end

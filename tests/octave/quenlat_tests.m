@@ -84,8 +84,8 @@ function results = quenlat_tests()
   [out, scale] = quenlatMEX(zeros(5, 0));
   results(end+1) = result('5x0 mode 3', samebits(out, zeros(5, 0)) && samebits(scale, zeros(2, 0)));
 
-  % help reads the help file beside the compiled one.
-  results(end+1) = result('help text', ~isempty(strfind(evalc('help quenlatMEX'), usage(1:200))));
+  % help reads the help file beside the compiled one: the whole usage text.
+  results(end+1) = result('help text', ~isempty(strfind(evalc('help quenlatMEX'), usage)));
 
   % Inputs that are not real, full double matrices.
   bad = {'int32', int32(x); 'single', single(x); 'char', 'abc'; 'logical', x > 2;

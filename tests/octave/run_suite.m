@@ -1,7 +1,8 @@
-function run_suite(name, label)
-% Runs the Octave tests of one function (NAME_tests.m) against whichever NAME is first on
-% the path, prints a closing "N passed, N failed" line and exits non-zero on a failure.
-  results = feval([name '_tests']);
+function run_suite(name, label, varargin)
+% Runs the Octave tests NAME_tests.m (given any further arguments) against whichever
+% functions are first on the path, prints a closing "N passed, N failed" line and exits
+% non-zero on a failure.
+  results = feval([name '_tests'], varargin{:});
   failed = 0;
   for i = 1:numel(results)
     if ~results(i).ok
@@ -9,7 +10,11 @@ function run_suite(name, label)
       printf('FAIL %s\n', results(i).name);
     end
   end
-  printf('%s in Octave (%s): %s\n', name, label, which(name));
+  if exist([name 'MEX'])
+    printf('%s in Octave (%s): %s\n', name, label, which([name 'MEX']));
+  else
+    printf('%s in Octave (%s)\n', name, label);
+  end
   printf('octave: %d passed, %d failed\n', numel(results) - failed, failed);
   exit(failed ~= 0);
 end

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Writes the Octave package: the sources and the build rule under src/, the help files and
+# the contents page under inst/, the package's own files at the top.
+#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR
+set -eu
+output=$1
+root=$2
+help=$3
+name=$(sed -n 's/^Name: *//p' "$root/package/DESCRIPTION")
+version=$(sed -n 's/^Version: *//p' "$root/package/DESCRIPTION")
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+top=$stage/$name-$version
+mkdir -p "$top/inst" "$top/src"
+cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
+cp "$root/package/Makefile" "$top/src/"
+shopt -s nullglob
+for dir in mexapi normalization framing; do
+    mkdir "$top/src/$dir"
+    cp "$root/$dir"/*.{h,cpp,inc} "$top/src/$dir/"
+done
+cp "$help"/{quenlatMEX,brastelMEX,Contents}.m "$top/inst/"
+
+# The same sources give the same archive: fixed order, owner and times.
+date=$(sed -n 's/^Date: *//p' "$root/package/DESCRIPTION")
+tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime="$date 00:00Z" \
+    -cf - "$name-$version" | gzip -n -9 > "$output.tmp"
+mv "$output.tmp" "$output"

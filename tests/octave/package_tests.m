@@ -1,0 +1,38 @@
+function results = package_tests(tarball, name)
+% The Octave package as a user installs it, but into a temporary prefix with package lists
+% of its own: the user's lists and packages are never read or written, and installing from
+% a file fetches nothing. Installs, loads, runs the function tests against the installed
+% functions, checks the help, uninstalls, and removes every file it made.
+  results = struct('name', {}, 'ok', {});
+  work = tempname();
+  mkdir(work);
+  unwind_protect
+    prefix = fullfile(work, 'packages');
+    pkg('prefix', prefix, prefix);
+    pkg('local_list', fullfile(work, 'local_list'));
+    pkg('global_list', fullfile(work, 'global_list'));
+    pkg('install', '-local', tarball);
+    pkg('load', name);
+    installed = pkg('list');
+    home = installed{1}.dir;
+    results(end+1) = result('installed in the temporary prefix', numel(installed) == 1 && ...
+        strcmp(installed{1}.name, name) && strncmp(home, prefix, numel(prefix)));
+    for fn = {'quenlatMEX', 'brastelMEX'}
+      found = which(fn{1});
+      results(end+1) = result([fn{1} ' loads from the package'], ...
+          strncmp(found, home, numel(home)) && numel(found) > 4 && strcmp(found(end-3:end), '.mex'));
+    end
+
+    results = [results quenlat_tests() brastel_tests() toolbox_tests(home)];
+
+    pkg('unload', name);
+    pkg('uninstall', '-local', name);
+    left = pkg('list');
+    leftover = glob(fullfile(prefix, '*'));
+    results(end+1) = result('uninstalled cleanly', isempty(left) && isempty(leftover) && ...
+                            ~exist('quenlatMEX') && ~exist('brastelMEX'));
+  unwind_protect_cleanup
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(work, 's');
+  end_unwind_protect
+end
