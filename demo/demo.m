@@ -31,3 +31,7 @@ image = uint8(round(255 * (frames + 1) / 2));
 path = fullfile(tempdir(), 'brastel_frames.png');
 imwrite(image, path);
 printf('frames saved as an image (one column per frame): %s\n', path);
+
+disp('--- pictures of both functions, drawn headless with gnuplot ---');
+paths = pictures(tempdir());
+printf('picture saved: %s\n', paths{:});

@@ -12,6 +12,8 @@ packages=(
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
     wine wine64 wine32:i386          # running the Windows deliverables here
 )
+# gnuplot draws the demo's pictures; any of Debian's gnuplot builds will do.
+command -v gnuplot >/dev/null || packages+=(gnuplot-nox)
 
 missing=()
 for pkg in "${packages[@]}"; do
