@@ -100,8 +100,9 @@ function(add_mex name)
         # libraries made from our own .def files (mexapi/CMakeLists.txt). A call the
         # compiler adds on its own (memcpy, ___chkstk_ms for a frame over 4 KiB, __divdi3
         # for 64-bit division on 32-bit) has nothing to bind to and fails the link.
+        # No time stamp in the header: the same sources give the same file.
         target_link_options(${name} PRIVATE
-            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined)
+            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp)
         target_link_libraries(${name} PRIVATE mex_import_libs)
     elseif(MEX_MACHO)
         # A loadable bundle for the given macOS release, linked against our own link stubs:

@@ -15,27 +15,26 @@ function results = toolbox_tests(folder)
 
   alone = tempname();
   mkdir(alone);
-  here = pwd();
+  saved = path();
   unwind_protect
     for fn = {'quenlatMEX', 'brastelMEX'}
       name = fn{1};
       usage = capture(@() feval(name), 0);
-      copyfile(fullfile(fileparts(which(name)), [name '.m']), alone);
-      % The current folder comes first on the path: there only the help file is found
-      % (once the compiled function already loaded is forgotten).
-      cd(alone);
-      clear(name);
+      compiled = fileparts(which(name));
+      copyfile(fullfile(compiled, [name '.m']), alone);
+      % Only the help file on the path, then everything back as it was.
+      rmpath(compiled);
+      addpath(alone);
       text = evalc(['help ' name]);
       [printed, message] = capture(@() feval(name, 1), 0);
-      cd(here);
-      clear(name);
+      path(saved);
       results(end+1) = result([name ' help file alone: whole usage text'], ...
                               numel(usage) > 300 && ~isempty(strfind(text, usage)));
       results(end+1) = result([name ' help file alone: says no compiled file'], isempty(printed) && ...
           strcmp(message, [name ' has no compiled file for this platform in ' alone '.']));
     end
   unwind_protect_cleanup
-    cd(here);
+    path(saved);
     confirm_recursive_rmdir(false, 'local');
     rmdir(alone, 's');
   end_unwind_protect
