@@ -2,14 +2,18 @@
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
+# make fuzz   the long fuzzing campaign: FUZZ_RUNS (10 million) calls of each function
 
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 # The 64-bit Linux build comes last: it holds the tests, which use the others' runners.
 PLATFORMS  = linux32 windows64 windows32 macos64
+# Sanitizer builds of the tests (ASan with UBSan, TSan), run from the 64-bit Linux build too.
+SANITIZED  = asan tsan
+FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test clean fuzz
 
 all: build
 
@@ -20,6 +24,10 @@ build: setup
 	@set -e; for p in $(PLATFORMS); do \
 	    cmake -S . -B $(BUILD)/$$p -DCMAKE_TOOLCHAIN_FILE=toolchains/$$p.cmake; \
 	    cmake --build $(BUILD)/$$p -j $(JOBS); \
+	done
+	@set -e; for s in $(SANITIZED); do \
+	    cmake -S . -B $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
+	    cmake --build $(BUILD)/$$s -j $(JOBS); \
 	done
 	cmake -S . -B $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
 	cmake --build $(BUILD)/linux64 -j $(JOBS)
@@ -32,3 +40,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD) dist
+
+fuzz: setup
+	cmake -S . -B $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake
+	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
+	fuzz/campaign.sh $(CURDIR)/$(BUILD)/asan $(FUZZ_RUNS)
