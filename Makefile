@@ -9,11 +9,11 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 # The 64-bit Linux build comes last: it holds the tests, which use the others' runners.
 PLATFORMS  = linux32 windows64 windows32 macos64
-# Sanitizer builds of the tests (ASan with UBSan, TSan), run from the 64-bit Linux build too.
+# Sanitizer builds of the tests (ASan with UBSan, TSan), for make test.
 SANITIZED  = asan tsan
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean fuzz
+.PHONY: all setup build demo test clean fuzz sanitized
 
 all: build
 
@@ -25,21 +25,24 @@ build: setup
 	    cmake -S . -B $(BUILD)/$$p -DCMAKE_TOOLCHAIN_FILE=toolchains/$$p.cmake; \
 	    cmake --build $(BUILD)/$$p -j $(JOBS); \
 	done
-	@set -e; for s in $(SANITIZED); do \
-	    cmake -S . -B $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
-	    cmake --build $(BUILD)/$$s -j $(JOBS); \
-	done
 	cmake -S . -B $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
 	cmake --build $(BUILD)/linux64 -j $(JOBS)
 
 demo: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); demo"
 
-test: build
+test: build sanitized
 	cd $(BUILD)/linux64 && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) dist
+
+# The sanitizer builds, which make test runs from the 64-bit Linux build.
+sanitized: setup
+	@set -e; for s in $(SANITIZED); do \
+	    cmake -S . -B $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
+	    cmake --build $(BUILD)/$$s -j $(JOBS); \
+	done
 
 fuzz: setup
 	cmake -S . -B $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake

@@ -22,7 +22,7 @@
 namespace {
 
 const int kThreads = 8;
-const int kRounds = 40;
+const int kRounds = 200;
 
 struct Call {
     MexFunction fn;
