@@ -3,14 +3,18 @@
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
 # make octave-pkg  set up, build, then show the Octave package written to dist/
+# make fuzz   the long fuzzing campaign: FUZZ_RUNS (10 million) calls of each function
 
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 # The 64-bit Linux build comes last: it holds the tests, which use the others' runners.
 PLATFORMS  = linux32 windows64 windows32 macos64
+# Sanitizer builds of the tests (ASan with UBSan, TSan), for make test.
+SANITIZED  = asan tsan
+FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean octave-pkg
+.PHONY: all setup build demo test clean octave-pkg fuzz sanitized
 
 all: build
 
@@ -28,7 +32,7 @@ build: setup
 demo: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); demo"
 
-test: build
+test: build sanitized
 	cd $(BUILD)/linux64 && ctest --output-on-failure -j $(JOBS)
 
 clean:
@@ -38,3 +42,14 @@ clean:
 OCTAVE_PKG = dist/$(shell sed -n 's/^Name: *//p' package/DESCRIPTION)-$(shell sed -n 's/^Version: *//p' package/DESCRIPTION).tar.gz
 octave-pkg: build
 	@test -f $(OCTAVE_PKG) && echo "Octave package: $(CURDIR)/$(OCTAVE_PKG)"
+# The sanitizer builds, which make test runs from the 64-bit Linux build.
+sanitized: setup
+	@set -e; for s in $(SANITIZED); do \
+	    cmake -S . -B $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
+	    cmake --build $(BUILD)/$$s -j $(JOBS); \
+	done
+
+fuzz: setup
+	cmake -S . -B $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake
+	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
+	fuzz/campaign.sh $(CURDIR)/$(BUILD)/asan $(FUZZ_RUNS)

@@ -150,3 +150,8 @@ function(add_octave_mex name)
         VERBATIM)
     add_custom_target(${name}_octave ALL DEPENDS ${output})
 endfunction()
+
+# The sanitizer builds replace add_mex and add_octave_mex.
+if(MEX_SANITIZE)
+    include(${CMAKE_CURRENT_LIST_DIR}/Sanitize.cmake)
+endif()

@@ -3,8 +3,8 @@
  *
  * A wrongly formed call (fewer than five inputs, more than one output, a signal of more
  * than one column) gets the usage text and a normal return. Otherwise the signal must be
- * real double data, the frames must lie inside the signal and the window must cover a
- * frame; the output is created in slot 0 before frameSignal fills it.
+ * real double data, blockSize and nFrames must not be negative, the frames must lie inside
+ * the signal and the window must cover a frame; the output is created in slot 0 before frameSignal fills it.
  */
 #include "frame_signal.h"
 #include "mexapi.h"
@@ -38,8 +38,15 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     const int32_t nFrames = scalarArgument(prhs[4]);
     const double* window = mxGetPr(prhs[3]);
 
-    // Every sample frameSignal reads must be there. Negative sizes are not ours to judge:
-    // they go to matrix creation as they are, and frameSignal then reads nothing.
+    // A negative size (NaN, the infinities and out-of-range values give INT32_MIN) would
+    // reach matrix creation widened with its sign, where a host may try to allocate a huge
+    // matrix before it gives up: refuse it before anything is created, on every build.
+    if (blockSize < 0 || nFrames < 0) {
+        mexErrMsgTxt("brastelMEX requires blockSize and nFrames to be 0 or more.");
+        return;
+    }
+
+    // Every sample frameSignal reads must be there.
     if (blockSize > 0 && nFrames > 0) {
         if (nFrames >= 2 && hopSize < 0) {
             mexErrMsgTxt("brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.");

@@ -10,6 +10,7 @@ packages=(
     g++-multilib                     # 32-bit Linux
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
+    libclang-rt-14-dev               # sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/)
     wine wine64 wine32:i386          # running the Windows deliverables here
 )
 # gnuplot draws the demo's pictures; any of Debian's gnuplot builds will do.

@@ -1,7 +1,9 @@
 /*
  * The array half of our test host. Arrays are real or complex, full or sparse, of a few
- * classes; their data is stored the way a host stores it, so a deliverable that read a
- * non-double array as doubles would read past its end (and the sanitizer runs catch it).
+ * classes; their data is stored the way a host stores it, in buffers of exactly the size
+ * the class and the shape need (a sparse array only its nonzeros), so a deliverable that
+ * read a non-double array as doubles, or past its elements, would read past the end of
+ * its buffer (and the sanitizer runs catch it).
  *
  * A call that ends through mexErrMsgTxt unwinds back to mxhostRun. On 32-bit Windows a C++
  * exception cannot cross the DLL boundary, so there the call ends with longjmp instead.
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -25,18 +28,22 @@ struct mxArray_tag {
     bool sparse;
     size_t rows;
     size_t cols;
+    size_t stored;   // elements held in re (and im): rows * cols, or a sparse one's nonzeros
     void* re;
     void* im;
+    size_t* index;   // sparse only: the column-major index of each stored element
 };
 
 namespace {
 
-// The transcript of the call in progress. The host runs one call at a time.
+// The transcript of the call in progress on this thread. Each thread runs one call at a
+// time, and calls on different threads share nothing.
 struct Transcript {
     std::string printed;
     std::string error;
     std::string calls;
     int created = 0;
+    size_t createLimit = SIZE_MAX;  // bytes
 #if MXHOST_LONGJMP
     std::jmp_buf exit;
 #endif
@@ -44,7 +51,7 @@ struct Transcript {
 
 Transcript& transcript()
 {
-    static Transcript t;
+    thread_local Transcript t;
     return t;
 }
 
@@ -66,8 +73,31 @@ size_t elementSize(int cls)
     case MXHOST_SINGLE: return 4;
     case MXHOST_INT32: return 4;
     case MXHOST_CHAR: return 2;
+    case MXHOST_INT16: return 2;
+    case MXHOST_UINT16: return 2;
+    case MXHOST_UINT32: return 4;
+    case MXHOST_INT64: return 8;
+    case MXHOST_UINT64: return 8;
     default: return 1;
     }
+}
+
+// An integer class holds a value truncated and saturated to its range; NaN becomes 0.
+// (The limits as doubles round up where they are not exact, so a value below them fits.)
+template <typename T>
+T toInteger(double v)
+{
+    using limits = std::numeric_limits<T>;
+    if (v != v) {
+        return 0;
+    }
+    if (v <= static_cast<double>(limits::min())) {
+        return limits::min();
+    }
+    if (v >= static_cast<double>(limits::max())) {
+        return limits::max();
+    }
+    return static_cast<T>(v);
 }
 
 void store(int cls, void* data, size_t i, double v)
@@ -75,9 +105,16 @@ void store(int cls, void* data, size_t i, double v)
     switch (cls) {
     case MXHOST_DOUBLE: static_cast<double*>(data)[i] = v; break;
     case MXHOST_SINGLE: static_cast<float*>(data)[i] = static_cast<float>(v); break;
-    case MXHOST_INT32: static_cast<int32_t*>(data)[i] = static_cast<int32_t>(v); break;
-    case MXHOST_CHAR: static_cast<uint16_t*>(data)[i] = static_cast<uint16_t>(v); break;
-    default: static_cast<uint8_t*>(data)[i] = static_cast<uint8_t>(v); break;
+    case MXHOST_LOGICAL: static_cast<uint8_t*>(data)[i] = v != 0; break;
+    case MXHOST_INT8: static_cast<int8_t*>(data)[i] = toInteger<int8_t>(v); break;
+    case MXHOST_INT16: static_cast<int16_t*>(data)[i] = toInteger<int16_t>(v); break;
+    case MXHOST_INT32: static_cast<int32_t*>(data)[i] = toInteger<int32_t>(v); break;
+    case MXHOST_INT64: static_cast<int64_t*>(data)[i] = toInteger<int64_t>(v); break;
+    case MXHOST_CHAR:
+    case MXHOST_UINT16: static_cast<uint16_t*>(data)[i] = toInteger<uint16_t>(v); break;
+    case MXHOST_UINT32: static_cast<uint32_t*>(data)[i] = toInteger<uint32_t>(v); break;
+    case MXHOST_UINT64: static_cast<uint64_t*>(data)[i] = toInteger<uint64_t>(v); break;
+    default: static_cast<uint8_t*>(data)[i] = toInteger<uint8_t>(v); break;
     }
 }
 
@@ -88,6 +125,12 @@ double load(int cls, const void* data, size_t i)
     case MXHOST_SINGLE: return static_cast<const float*>(data)[i];
     case MXHOST_INT32: return static_cast<const int32_t*>(data)[i];
     case MXHOST_CHAR: return static_cast<const uint16_t*>(data)[i];
+    case MXHOST_INT8: return static_cast<const int8_t*>(data)[i];
+    case MXHOST_INT16: return static_cast<const int16_t*>(data)[i];
+    case MXHOST_UINT16: return static_cast<const uint16_t*>(data)[i];
+    case MXHOST_UINT32: return static_cast<const uint32_t*>(data)[i];
+    case MXHOST_INT64: return static_cast<double>(static_cast<const int64_t*>(data)[i]);
+    case MXHOST_UINT64: return static_cast<double>(static_cast<const uint64_t*>(data)[i]);
     default: return static_cast<const uint8_t*>(data)[i];
     }
 }
@@ -102,11 +145,24 @@ void* allocate(size_t count, int cls)
     return std::calloc(count, elementSize(cls));
 }
 
+// A value that the class holds as zero (0.5 in an integer class, say) is not stored in a
+// sparse array.
+bool storedAsZero(int cls, double v)
+{
+    unsigned char scratch[8];
+    store(cls, scratch, 0, v);
+    return load(cls, scratch, 0) == 0.0;
+}
+
 // A host refuses sizes it cannot hold by ending the call with an error.
 mxArray* createDouble(int64_t rows, int64_t cols, int complexity)
 {
     if (rows < 0 || cols < 0 || (cols != 0 && rows > (int64_t)(SIZE_MAX / 8) / cols)) {
         mxhostFail("Requested array size is negative or too large.");
+        return nullptr;
+    }
+    if ((uint64_t)rows * (uint64_t)cols > transcript().createLimit / 8) {
+        mxhostFail("Out of memory: the host has no room for the requested matrix.");
         return nullptr;
     }
     mxArray* array = mxhostCreate(MXHOST_DOUBLE, (size_t)rows, (size_t)cols, complexity != 0, 0,
@@ -122,18 +178,40 @@ extern "C" {
 MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex, int sparse,
                                  const double* values)
 {
-    mxArray* array = new mxArray_tag{cls, complex != 0, sparse != 0, rows, cols, nullptr, nullptr};
+    mxArray* array = new mxArray_tag{cls, complex != 0, sparse != 0, rows, cols, 0,
+                                     nullptr, nullptr, nullptr};
     const size_t count = rows * cols;
-    array->re = allocate(count, cls);
-    if (complex) {
-        array->im = allocate(count, cls);
-    }
-    if (values && cls == MXHOST_DOUBLE) {
-        std::memcpy(array->re, values, count * sizeof(double));  // every bit, NaN payloads too
-    } else if (values) {
-        for (size_t i = 0; i < count; ++i) {
-            store(cls, array->re, i, values[i]);
+    if (sparse) {
+        // Only the nonzeros, in column-major order, each with its index.
+        size_t nonzeros = 0;
+        for (size_t i = 0; values && i < count; ++i) {
+            nonzeros += storedAsZero(cls, values[i]) ? 0 : 1;
         }
+        array->stored = nonzeros;
+        array->re = allocate(nonzeros, cls);
+        array->index = nonzeros ? static_cast<size_t*>(std::calloc(nonzeros, sizeof(size_t)))
+                                : nullptr;
+        size_t k = 0;
+        for (size_t i = 0; k < nonzeros; ++i) {
+            if (!storedAsZero(cls, values[i])) {
+                array->index[k] = i;
+                store(cls, array->re, k, values[i]);
+                ++k;
+            }
+        }
+    } else {
+        array->stored = count;
+        array->re = allocate(count, cls);
+        if (values && cls == MXHOST_DOUBLE) {
+            std::memcpy(array->re, values, count * sizeof(double));  // every bit, NaN payloads too
+        } else if (values) {
+            for (size_t i = 0; i < count; ++i) {
+                store(cls, array->re, i, values[i]);
+            }
+        }
+    }
+    if (complex) {
+        array->im = allocate(array->stored, cls);
     }
     return array;
 }
@@ -143,9 +221,12 @@ MXHOST_API void mxDestroyArray(mxArray* array)
     if (array) {
         std::free(array->re);
         std::free(array->im);
+        std::free(array->index);
         delete array;
     }
 }
+
+MXHOST_API void mxhostSetCreateLimit(size_t bytes) { transcript().createLimit = bytes; }
 
 MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs,
                          const mxArray* prhs[])
@@ -201,13 +282,16 @@ MXHOST_API double* mxGetPr(const mxArray* a)
 MXHOST_API double mxGetScalar(const mxArray* a)
 {
     logCall("mxGetScalar");
-    return a->rows * a->cols == 0 ? 0.0 : load(a->cls, a->re, 0);
+    // The first element: a sparse array holds it only when it is nonzero.
+    if (a->stored == 0 || (a->sparse && a->index[0] != 0)) {
+        return 0.0;
+    }
+    return load(a->cls, a->re, 0);
 }
 MXHOST_API bool mxIsNumeric(const mxArray* a)
 {
     logCall("mxIsNumeric");
-    return a->cls == MXHOST_DOUBLE || a->cls == MXHOST_SINGLE || a->cls == MXHOST_INT32 ||
-           a->cls == MXHOST_UINT8;
+    return a->cls != MXHOST_LOGICAL && a->cls != MXHOST_CHAR;
 }
 MXHOST_API bool mxIsComplex(const mxArray* a) { logCall("mxIsComplex"); return a->complex; }
 MXHOST_API bool mxIsSparse(const mxArray* a) { logCall("mxIsSparse"); return a->sparse; }

@@ -30,17 +30,31 @@ enum MxhostClass {
     MXHOST_UINT8,
     MXHOST_LOGICAL,
     MXHOST_CHAR,
+    MXHOST_INT8,
+    MXHOST_INT16,
+    MXHOST_INT64,
+    MXHOST_UINT16,
+    MXHOST_UINT32,
+    MXHOST_UINT64,
 };
 
 /* An array of the given class and shape whose real part holds values (rows * cols of
    them, converted to the class; null leaves zeros). A complex array gets a zero imaginary
-   part; a sparse one keeps the same values as its stored elements. */
+   part. A sparse one stores only its nonzero elements, in column-major order, as a host
+   does: its data holds exactly that many values (none for an all-zero array). Every data
+   buffer holds exactly what the class and size hold, and an empty one is null. */
 MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex, int sparse,
                                  const double* values);
 MXHOST_API void mxDestroyArray(mxArray* array);
 
+/* The largest matrix, in bytes, that creation hands out on this thread; a larger request
+   ends the call with an error, as a host short of memory does. The default refuses only
+   what no address space can hold. */
+MXHOST_API void mxhostSetCreateLimit(size_t bytes);
+
 /* Calls fn with the argument lists; returns 1 when the call ended through mexErrMsgTxt (or
-   a creation the host refused), 0 when it returned. Each call starts a fresh transcript. */
+   a creation the host refused), 0 when it returned. Each call starts a fresh transcript.
+   Each thread has its own transcript, so several threads may run calls at once. */
 MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs,
                          const mxArray* prhs[]);
 /* What the last call printed, the message it ended with, the host calls it made (names

@@ -30,7 +30,7 @@ const char* const kShortError =
     "brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.";
 const char* const kWindowError =
     "brastelMEX requires window to be a real double array of at least blockSize samples.";
-const char* const kHostRefusal = "Requested array size is negative or too large.";
+const char* const kNegativeError = "brastelMEX requires blockSize and nFrames to be 0 or more.";
 
 const std::vector<double> kSignal = {1, 2, 3, 4, 5, 6, 7};
 const std::vector<double> kWindow = {0.5, 1, 2};
@@ -139,20 +139,31 @@ Suite brastelSuite()
     t.push_back(frames("zero columns pass the guard", empty(4, 0), 2, 1, window, 0,
                        {outZeros(2, 0)}));
 
-    // Negative sizes go to matrix creation as they are; our host, like a real one, refuses.
+    // Negative sizes (NaN, infinities and out-of-range values become -2147483648) are
+    // refused before anything is created, whatever the other arguments are.
     const std::pair<const char*, std::pair<double, double>> negative[] = {
         {"block -2", {-2, 3}},
         {"3 frames of -2.5", {-2.5, 3}},
         {"-1 frames", {3, -1}},
         {"NaN frames", {3, NaN}},
         {"block +Inf", {Inf, 2}},
+        {"block -Inf, 0 frames", {-Inf, 0}},
+        {"block 0, -1e9 frames", {0, -1e9}},
+        {"3e10 frames", {3, 3e10}},
+        {"block -1, NaN frames", {-1, NaN}},
     };
     for (const auto& n : negative) {
         Case c = withError(frames(n.first, signal, n.second.first, 1, window, n.second.second, {}),
-                           kHostRefusal);
-        c.callsInOrder = "create";
+                           kNegativeError);
+        c.callsInOrder = "mxGetScalar mxGetScalar mxGetScalar mxGetPr";
+        c.callsAbsent = "create";
         t.push_back(c);
     }
+    Case emptyNegative = withError(frames("negative size with an empty signal and window",
+                                          empty(0, 0), -1, -1, empty(0, 0), 1, {}),
+                                   kNegativeError);
+    emptyNegative.callsAbsent = "create";
+    t.push_back(emptyNegative);
 
     // Calls that would read outside the signal or the window are refused first.
     const Case refusals[] = {

@@ -62,11 +62,16 @@ function results = brastel_tests()
   [p, m] = capture(@() brastelMEX(x, 3, 2, w, 3), 0);
   results(end+1) = result('no outputs requested', isempty(p) && isempty(m));
 
-  % Calls that would read outside the signal or the window.
+  % Calls that would read outside the signal or the window, or ask for a negative size.
   short = {'signal short',  @() brastelMEX((1:6)', 3, 2, w, 3), 'input holds fewer'
            'negative hop',  @() brastelMEX(x, 3, -1, w, 2),     'hopSize'
            'window short',  @() brastelMEX(x, 3, 2, [1; 2], 3), 'window'
-           'int32 window',  @() brastelMEX(x, 3, 2, int32(w), 3), 'window'};
+           'int32 window',  @() brastelMEX(x, 3, 2, int32(w), 3), 'window'
+           % negative sizes, refused before the host is asked for a matrix
+           'block -1, NaN frames',  @() brastelMEX(x, -1, 1, w, NaN),  'blockSize and nFrames'
+           'block -1e9, -1 frames', @() brastelMEX(x, -1e9, 1, w, -1), 'blockSize and nFrames'
+           'block -1, 3e10 frames', @() brastelMEX(x, -1, 1, w, 3e10), 'blockSize and nFrames'
+           'block 3, -Inf frames',  @() brastelMEX(x, 3, 1, w, -Inf),  'blockSize and nFrames'};
   for i = 1:rows(short)
     [p, m] = capture(short{i, 2}, 1);
     results(end+1) = result(short{i, 1}, isempty(p) && strncmp(m, 'brastelMEX: brastelMEX ', 23) && ...

@@ -64,6 +64,15 @@ TEST(FrameSignal, NoFramesOrEmptyBlocksTouchNothing)
     }
 }
 
+// A signal of length doubles in a private MAP_NORESERVE mapping: untouched pages read as
+// zero, and only the pages written become memory. Null when there is no such address space.
+double* mapSignal(size_t length)
+{
+    void* mapped = mmap(nullptr, length * sizeof(double), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : static_cast<double*>(mapped);
+}
+
 // Offsets are formed in 64 bits: with a hop of 2^30, frames 2 and 3 start at element 2^31
 // and 3 * 2^30, beyond INT32_MAX. The signal is a sparse mapping of 24 GiB of address
 // space, of which only the pages written here become memory.
@@ -71,12 +80,10 @@ TEST(FrameSignal, OffsetsBeyond32Bits)
 {
     const int64_t hop = int64_t{1} << 30;
     const size_t length = static_cast<size_t>(3 * hop + 2);
-    void* mapped = mmap(nullptr, length * sizeof(double), PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED) {
+    double* input = mapSignal(length);
+    if (!input) {
         GTEST_SKIP() << "no 24 GiB of address space here";
     }
-    double* input = static_cast<double*>(mapped);
     for (int64_t f = 0; f < 4; ++f) {
         input[f * hop] = static_cast<double>(f + 1);
         input[f * hop + 1] = static_cast<double>(-(f + 1));
@@ -84,9 +91,41 @@ TEST(FrameSignal, OffsetsBeyond32Bits)
     const double window[2] = {2, 3};
     double frames[8];
     frameSignal(input, 2, static_cast<int32_t>(hop), window, 4, frames);
-    munmap(mapped, length * sizeof(double));
+    munmap(input, length * sizeof(double));
 
     expectSame({2, -3, 4, -6, 6, -9, 8, -12}, std::vector<double>(frames, frames + 8));
+}
+
+// The largest hop there is: frame 1 starts at element 2^31 - 1 and frame 2 at 2^32 - 2, so
+// a frame start formed in 32 bits, signed or unsigned, lands elsewhere. Each frame of three
+// samples straddles the 2^31 and 2^32 element marks, and every sample read is a known value
+// on one of the few pages written; the untouched pages of the 32 GiB mapping read as zero
+// and never become memory.
+//
+// The normalization routine's column offsets cannot be shown the same way here: a channel
+// starting beyond element 2^31 needs an output as large as its input, every element of which
+// the routine writes, so the test would need 16 GiB and more of real memory.
+TEST(FrameSignal, LargestHopReachesBeyond4GiElements)
+{
+    const int64_t hop = INT32_MAX;
+    const int32_t block = 3;
+    const size_t length = static_cast<size_t>(2 * hop + block);
+    double* input = mapSignal(length);
+    if (!input) {
+        GTEST_SKIP() << "no 32 GiB of address space here";
+    }
+    for (int64_t f = 0; f < 3; ++f) {
+        for (int32_t j = 0; j < block; ++j) {
+            input[f * hop + j] = static_cast<double>(10 * (f + 1) + j);
+        }
+    }
+    const double window[block] = {1, -2, 0.5};
+    double frames[3 * block];
+    frameSignal(input, block, INT32_MAX, window, 3, frames);
+    munmap(input, length * sizeof(double));
+
+    expectSame({10, -22, 6, 20, -42, 11, 30, -62, 16},
+               std::vector<double>(frames, frames + 3 * block));
 }
 
 } // namespace

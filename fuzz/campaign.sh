@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The long fuzzing campaign (make fuzz): RUNS fuzzed calls of each function, both targets at
+# once, each in one process, from the committed seeds.
+#
+#   fuzz/campaign.sh ASAN_BUILD_DIR [RUNS]
+#
+# Logs go to ASAN_BUILD_DIR/campaign/NAME.log; prints each target's closing figures and
+# exits non-zero if either found anything.
+set -u
+build=$1 runs=${2:-10000000}
+here=$(cd "$(dirname "$0")" && pwd)
+out=$build/campaign
+mkdir -p "$out"
+pids=()
+for name in quenlatMEX brastelMEX; do
+    "$here/run.sh" "$build/tests/sanitize/fuzz/fuzz_$name" "$here/corpus/$name" \
+        "$out/$name" -runs="$runs" >"$out/$name.log" 2>&1 &
+    pids+=($!)
+done
+status=0
+for i in 0 1; do
+    wait "${pids[$i]}" || status=1
+done
+for name in quenlatMEX brastelMEX; do
+    echo "== $name"
+    grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)|ERROR|SUMMARY' \
+        "$out/$name.log"
+done
+[ $status -eq 0 ] && echo "fuzz: no crash and no sanitizer report in $runs calls of each function"
+exit $status
