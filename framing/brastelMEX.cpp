@@ -4,7 +4,8 @@
  * A wrongly formed call (fewer than five inputs, more than one output, a signal of more
  * than one column) gets the usage text and a normal return. Otherwise the signal must be
  * real double data, blockSize and nFrames must not be negative, the frames must lie inside
- * the signal and the window must cover a frame; the output is created in slot 0 before frameSignal fills it.
+ * the signal and the window must cover a frame; the output is created in slot 0 before
+ * frameSignal fills it.
  */
 #include "frame_signal.h"
 #include "mexapi.h"
