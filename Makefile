@@ -2,6 +2,8 @@
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
+# make bench  build, then time the routines and the deliverables; writes BENCHMARKS.md
+#             and docs/bench.png (a few minutes)
 
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +11,7 @@ OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 # The 64-bit Linux build comes last: it holds the tests, which use the others' runners.
 PLATFORMS  = linux32 windows64 windows32 macos64
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test clean bench
 
 all: build
 
@@ -32,3 +34,15 @@ test: build
 
 clean:
 	rm -rf $(BUILD) dist
+
+BENCH_DIR = $(CURDIR)/$(BUILD)/linux64/bench
+bench: build
+	cmake --build $(BUILD)/linux64 -j $(JOBS) --target bench bench_floor
+	cd $(BENCH_DIR) && ./bench $(CURDIR)/dist . --benchmark_min_time=0.2 \
+	    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	    --benchmark_out=results.json --benchmark_out_format=json
+	$(OCTAVE) --eval "addpath('$(CURDIR)/bench'); octave_bench('$(CURDIR)/dist', '$(BENCH_DIR)/octave', '$(BENCH_DIR)/octave.txt')"
+	python3 bench/report.py $(BENCH_DIR)/results.json $(BENCH_DIR)/octave.txt \
+	    $(BENCH_DIR)/sweep bench/notes.md BENCHMARKS.md
+	mkdir -p docs
+	$(OCTAVE) --eval "addpath('$(CURDIR)/bench'); plot_bench('$(BENCH_DIR)/sweep', '$(CURDIR)/docs/bench.png')"
