@@ -2,6 +2,7 @@
 #include "normalize_kernels.h"
 
 #include "../simd/vec2.h"
+#include "../simd/vec4.h"
 
 /*
  * The order of every operation below is part of the result: per channel one accumulator
@@ -143,12 +144,41 @@ void outputPass(const double* x, double* y, int64_t n, double mean, double d)
     }
 }
 
-template <bool streaming>
+// outputPass for modes 2 and 3 (cached stores), four samples per division.
+template <int mode>
+SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, double d)
+{
+    const vec4 m = {mean, mean, mean, mean};
+    const vec4 dd = {d, d, d, d};
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        vec4 a = *(const vec4u*)(x + i);
+        vec4 b = *(const vec4u*)(x + i + 4);
+        if (mode == 3) {
+            a = a - m;
+            b = b - m;
+        }
+        *(vec4u*)(y + i) = a / dd;
+        *(vec4u*)(y + i + 4) = b / dd;
+    }
+    for (; i < n; ++i) {
+        y[i] = outputOne<mode>(x[i], mean, d);
+    }
+}
+
+template <int store>
 void outputChannel(int32_t normFlag, const double* x, double* y, int64_t n, double mean,
                    double d)
 {
+    const bool streaming = store == normStoreStreaming;
     if (normFlag == 1) {
         outputPass<1, streaming>(x, y, n, mean, d);
+    } else if (store == normStoreAvx) {
+        if (normFlag == 2) {
+            outputPassAvx<2>(x, y, n, mean, d);
+        } else {
+            outputPassAvx<3>(x, y, n, mean, d);
+        }
     } else if (normFlag == 2) {
         outputPass<2, streaming>(x, y, n, mean, d);
     } else {
@@ -157,7 +187,7 @@ void outputChannel(int32_t normFlag, const double* x, double* y, int64_t n, doub
 }
 
 // Channels first .. first + count - 1 (count 1, 2 or 4): statistics, then output.
-template <bool squares, bool streaming>
+template <bool squares, int store>
 void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_t count,
                     int32_t normFlag, double* out, double* scale)
 {
@@ -196,17 +226,17 @@ void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_
     }
     for (int32_t c = 0; c < count; ++c) {
         const int64_t offset = start + (int64_t)c * nSamples;
-        outputChannel<streaming>(normFlag, input + offset, out + offset, nSamples, mean[c],
+        outputChannel<store>(normFlag, input + offset, out + offset, nSamples, mean[c],
                                  d[c]);
     }
 }
 
-template <bool streaming>
+template <int store>
 void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
                   double* out, double* scale, int32_t width)
 {
     if (normFlag == 0) {
-        outputPass<0, streaming>(input, out, (int64_t)nSamples * nChannels, 0.0, 0.0);
+        outputPass<0, store == normStoreStreaming>(input, out, (int64_t)nSamples * nChannels, 0.0, 0.0);
         return;
     }
     int32_t j = 0;
@@ -218,9 +248,9 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
             count = 2;
         }
         if (normFlag == 1) {
-            normalizeGroup<false, streaming>(input, nSamples, j, count, normFlag, out, scale);
+            normalizeGroup<false, store>(input, nSamples, j, count, normFlag, out, scale);
         } else {
-            normalizeGroup<true, streaming>(input, nSamples, j, count, normFlag, out, scale);
+            normalizeGroup<true, store>(input, nSamples, j, count, normFlag, out, scale);
         }
         j += count;
     }
@@ -230,28 +260,41 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
 
 void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nChannels,
                              int32_t normFlag, double* out, double* scale, int32_t width,
-                             bool streaming)
+                             int32_t store)
 {
-    if (streaming) {
-        normalizeAll<true>(input, nSamples, nChannels, normFlag, out, scale, width);
+    if (store == normStoreStreaming) {
+        normalizeAll<normStoreStreaming>(input, nSamples, nChannels, normFlag, out, scale,
+                                         width);
         streamFence();
+    } else if (store == normStoreAvx) {
+        normalizeAll<normStoreAvx>(input, nSamples, nChannels, normFlag, out, scale, width);
     } else {
-        normalizeAll<false>(input, nSamples, nChannels, normFlag, out, scale, width);
+        normalizeAll<normStoreCached>(input, nSamples, nChannels, normFlag, out, scale,
+                                      width);
     }
+}
+
+// The one place that chooses a kernel, by shape first, so that a small call pays for no
+// CPU check: outputs beyond the cache are streamed; in cache, the division modes use AVX
+// where the CPU has it and the call is large enough to repay asking.
+int32_t normalizeKernelStore(int32_t nSamples, int32_t nChannels, int32_t normFlag)
+{
+    const int64_t elements = (int64_t)nSamples * nChannels;
+    if (elements * 8 >= streamingBytes) {
+        return normStoreStreaming;
+    }
+    if (normFlag != 0 && normFlag != 1 && elements >= avxElements && cpuHasAvx()) {
+        return normStoreAvx;
+    }
+    return normStoreCached;
 }
 
 int32_t normalizeKernelWidth(int32_t, int32_t) { return 4; }
 
-bool normalizeKernelStreams(int32_t nSamples, int32_t nChannels)
-{
-    return (int64_t)nSamples * nChannels * 8 >= streamingBytes;
-}
-
-// The one place that chooses a kernel: by shape only, so a tiny call pays for nothing.
 void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
                        int32_t normFlag, double* out, double* scale)
 {
     normalizeChannelsKernel(input, nSamples, nChannels, normFlag, out, scale,
                             normalizeKernelWidth(nSamples, nChannels),
-                            normalizeKernelStreams(nSamples, nChannels));
+                            normalizeKernelStore(nSamples, nChannels, normFlag));
 }

@@ -7,6 +7,7 @@
 #include "reference.h"
 
 #include "bits.h"
+#include "../../simd/vec4.h"
 
 #include <functional>
 #include <string>
@@ -92,13 +93,15 @@ std::vector<std::pair<std::string, NormKernel>> normKernels()
 {
     std::vector<std::pair<std::string, NormKernel>> kernels;
     kernels.emplace_back("selected", normalizeChannels);
+    const char* storeNames[] = {" cached", " streaming", " avx"};
+    const int32_t stores = cpuHasAvx() ? 3 : 2;
     for (int32_t width : {1, 2, 4}) {
-        for (bool streaming : {false, true}) {
+        for (int32_t store = 0; store < stores; ++store) {
             kernels.emplace_back(
-                "width " + std::to_string(width) + (streaming ? " streaming" : " cached"),
-                [width, streaming](const double* x, int32_t n, int32_t c, int32_t flag,
-                                   double* out, double* scale) {
-                    normalizeChannelsKernel(x, n, c, flag, out, scale, width, streaming);
+                "width " + std::to_string(width) + storeNames[store],
+                [width, store](const double* x, int32_t n, int32_t c, int32_t flag,
+                               double* out, double* scale) {
+                    normalizeChannelsKernel(x, n, c, flag, out, scale, width, store);
                 });
         }
     }
@@ -171,11 +174,17 @@ TEST(Differential, NormalizationConstantChannels)
     }
 }
 
-// Large enough that the selection itself picks the streaming kernel.
+// The selection by shape, and a call large enough that it picks the streaming kernel.
 TEST(Differential, NormalizationSelectedAtStreamingSize)
 {
-    ASSERT_TRUE(normalizeKernelStreams(70001, 8));
-    ASSERT_FALSE(normalizeKernelStreams(64, 1));
+    const int32_t inCache = cpuHasAvx() ? normStoreAvx : normStoreCached;
+    EXPECT_EQ(normStoreStreaming, normalizeKernelStore(70001, 8, 3));
+    EXPECT_EQ(inCache, normalizeKernelStore(4096, 8, 3));
+    EXPECT_EQ(inCache, normalizeKernelStore(8192, 1, 2));
+    EXPECT_EQ(normStoreCached, normalizeKernelStore(8191, 1, 3));
+    EXPECT_EQ(normStoreCached, normalizeKernelStore(4096, 8, 1));
+    EXPECT_EQ(normStoreCached, normalizeKernelStore(4096, 8, 0));
+    EXPECT_EQ(normStoreCached, normalizeKernelStore(64, 1, 3));
     const std::vector<double> data = samples(70001 * 8, 7, true);
     for (int32_t normFlag = 0; normFlag <= 3; ++normFlag) {
         compareNormalization(data, 70001, 8, normFlag, 1, 1, true, "70001 x 8");
