@@ -101,16 +101,17 @@ def main():
 
     out("## In cache: how many times faster than the plain version")
     out("")
-    out("| case | routine: plain / fast | deliverable: plain-built / shipped | target | met |")
-    out("|---|---|---|---|---|")
+    out("| case | routine: plain / fast | deliverable: plain-built / shipped | target | met | plain / memcpy | fast / memcpy |")
+    out("|---|---|---|---|---|---|---|")
     for key, label, target in (
             ("norm/4096x8/mode3/", "quenlatMEX 4096 x 8, mode 3", 2.5),
             ("norm/32768x1/mode3/", "quenlatMEX 32768 x 1, mode 3", 1.6),
             ("frame/8000/256/128/", "brastelMEX 8000 samples, blockSize 256, hopSize 128", 2.0)):
         r = ratio(key + "plain", key + "fast")
         m = ratio(key + "mexplain", key + "mex")
-        out("| %s | %.2f | %.2f | >= %.1f | %s |" % (label, r, m, target,
-                                                    verdict(min(r, m), target, False)))
+        out("| %s | %.2f | %.2f | >= %.1f | %s | %.2f | %.2f |" % (
+            label, r, m, target, verdict(min(r, m), target, False),
+            ratio(key + "plain", key + "memcpy"), ratio(key + "fast", key + "memcpy")))
     out("")
 
     out("## Tiny calls: time against the plain version")

@@ -11,6 +11,7 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
     wine wine64 wine32:i386          # running the Windows deliverables here
+    libbenchmark-dev gnuplot-qt python3   # make bench: Google Benchmark, the plot, the report
 )
 
 missing=()
