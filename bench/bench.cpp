@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,30 @@ void memcpyLoop(benchmark::State& state, const double* in, double* out, size_t c
     setBytes(state, count);
 }
 
+using Body = std::function<void(benchmark::State&, int)>;
+
+// One benchmark per variant; body(state, v) runs variant v.
+void registerVariants(const std::string& name, const Body& body, bool withMex)
+{
+    const char* variants[] = {"memcpy", "plain", "fast", "mex", "mexplain"};
+    for (int v = 0; v < (withMex ? 5 : 3); ++v) {
+        benchmark::RegisterBenchmark((name + "/" + variants[v]).c_str(),
+                                     [=](benchmark::State& s) { body(s, v); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+// The deliverable called as the host would, each call handed the prepared output buffers.
+void mexLoop(benchmark::State& state, MexFunction mex, int nlhs, mxArray** plhs, int nrhs,
+             const mxArray** prhs)
+{
+    for (auto _ : state) {
+        benchResetOutputs();
+        mex(nlhs, plhs, nrhs, prhs);
+        benchmark::ClobberMemory();
+    }
+}
+
 void normalization(const std::string& group, int32_t nSamples, int32_t nChannels,
                    int32_t normFlag, const Functions& fn, bool withMex)
 {
@@ -98,21 +123,12 @@ void normalization(const std::string& group, int32_t nSamples, int32_t nChannels
         mxArray* flag = benchScalar(normFlag);
         const mxArray* prhs[2] = {input, flag};
         mxArray* plhs[2] = {nullptr, nullptr};
-        for (auto _ : state) {
-            benchResetOutputs();
-            mex(2, plhs, 2, prhs);
-            benchmark::ClobberMemory();
-        }
+        mexLoop(state, mex, 2, plhs, 2, prhs);
         benchFree(input);
         benchFree(flag);
         setBytes(state, count);
     };
-    const char* variants[] = {"memcpy", "plain", "fast", "mex", "mexplain"};
-    for (int v = 0; v < (withMex ? 5 : 3); ++v) {
-        benchmark::RegisterBenchmark((name + "/" + variants[v]).c_str(),
-                                     [=](benchmark::State& s) { body(s, v); })
-            ->Unit(benchmark::kMicrosecond);
-    }
+    registerVariants(name, body, withMex);
 }
 
 void framing(const std::string& group, int32_t nSamples, int32_t blockSize, int32_t hopSize,
@@ -148,22 +164,13 @@ void framing(const std::string& group, int32_t nSamples, int32_t blockSize, int3
                             benchScalar(hopSize), benchMatrix(blockSize, 1, window.data()),
                             benchScalar(nFrames)};
         mxArray* plhs[1] = {nullptr};
-        for (auto _ : state) {
-            benchResetOutputs();
-            mex(1, plhs, 5, (const mxArray**)prhs);
-            benchmark::ClobberMemory();
-        }
+        mexLoop(state, mex, 1, plhs, 5, (const mxArray**)prhs);
         for (mxArray* a : prhs) {
             benchFree(a);
         }
         setBytes(state, count);
     };
-    const char* variants[] = {"memcpy", "plain", "fast", "mex", "mexplain"};
-    for (int v = 0; v < (withMex ? 5 : 3); ++v) {
-        benchmark::RegisterBenchmark((name + "/" + variants[v]).c_str(),
-                                     [=](benchmark::State& s) { body(s, v); })
-            ->Unit(benchmark::kMicrosecond);
-    }
+    registerVariants(name, body, withMex);
 }
 
 } // namespace
@@ -204,7 +211,7 @@ int main(int argc, char** argv)
         framing("sweepframe", n / 2 + 64, 64, 32, fn, false);
     }
 
-    // The memory-limit shapes first and each benchmark's repetitions in a row.
+    // Google Benchmark takes the flags after DIST and PLAINDIR.
     int benchArgc = argc - 2;
     std::vector<char*> benchArgv(argv + 2, argv + argc);
     benchArgv[0] = argv[0];

@@ -12,14 +12,15 @@
  * Speed comes only from doing independent work side by side: up to four channels are
  * accumulated at once, each in its own vector lane (so each lane still adds its channel's
  * samples one after the other, from row 0 up), and the output pass works on two
- * neighbouring samples of one channel per vector operation. Subtraction and division are
- * exact per element, so the vector width changes no result.
+ * neighbouring samples of one channel per vector operation (four with AVX in cache, in
+ * the division modes, where division is the bound). Subtraction and division are exact per
+ * element, so the vector width changes no result.
  */
 
 namespace {
 
-// Sums (and, with squares, sums of squares) of `width` channels whose samples lie
-// `stride` apart, lane c holding channel c. Each lane adds its own samples in row order.
+// Sums (and, with squares, sums of squares) of four channels whose samples lie `stride`
+// apart, lane c holding channel c. Each lane adds its own samples in row order.
 template <bool squares>
 void accumulate4(const double* x, int64_t stride, int32_t n, double* s, double* q)
 {
@@ -86,23 +87,9 @@ void accumulate1(const double* x, int32_t n, double* s, double* q)
     q[0] = q0;
 }
 
-template <int mode>
-inline double outputOne(double x, double mean, double d)
-{
-    if (mode == 0) {
-        return x;
-    }
-    if (mode == 1) {
-        return x - mean;
-    }
-    if (mode == 2) {
-        return x / d;
-    }
-    return (x - mean) / d;
-}
-
-template <int mode>
-inline vec2 outputTwo(vec2 x, vec2 mean, vec2 d)
+// One output element (T = double) or two neighbouring ones (T = vec2) of the given mode.
+template <int mode, typename T>
+inline T outputValue(T x, T mean, T d)
 {
     if (mode == 0) {
         return x;
@@ -123,14 +110,14 @@ void outputPass(const double* x, double* y, int64_t n, double mean, double d)
 {
     int64_t i = 0;
     if (streaming && n > 0 && !aligned16(y)) {
-        y[0] = outputOne<mode>(x[0], mean, d);
+        y[0] = outputValue<mode>(x[0], mean, d);
         i = 1;
     }
     const vec2 m = {mean, mean};
     const vec2 dd = {d, d};
     for (; i + 4 <= n; i += 4) {
-        const vec2 a = outputTwo<mode>(load2(x + i), m, dd);
-        const vec2 b = outputTwo<mode>(load2(x + i + 2), m, dd);
+        const vec2 a = outputValue<mode>(load2(x + i), m, dd);
+        const vec2 b = outputValue<mode>(load2(x + i + 2), m, dd);
         if (streaming) {
             stream2(y + i, a);
             stream2(y + i + 2, b);
@@ -140,7 +127,7 @@ void outputPass(const double* x, double* y, int64_t n, double mean, double d)
         }
     }
     for (; i < n; ++i) {
-        y[i] = outputOne<mode>(x[i], mean, d);
+        y[i] = outputValue<mode>(x[i], mean, d);
     }
 }
 
@@ -162,7 +149,7 @@ SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, 
         *(vec4u*)(y + i + 4) = b / dd;
     }
     for (; i < n; ++i) {
-        y[i] = outputOne<mode>(x[i], mean, d);
+        y[i] = outputValue<mode>(x[i], mean, d);
     }
 }
 
@@ -209,6 +196,7 @@ void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_
         const int64_t j = first + c;
         mean[c] = s[c] / n;
         double variance = 0.0;
+        d[c] = 0.0;
         if (squares) {
             variance = q[c] / n - mean[c] * mean[c];
             d[c] = __builtin_sqrt(variance);
