@@ -38,8 +38,9 @@ clean:
 BENCH_DIR = $(CURDIR)/$(BUILD)/linux64/bench
 bench: build
 	cmake --build $(BUILD)/linux64 -j $(JOBS) --target bench bench_floor
-	cd $(BENCH_DIR) && ./bench $(CURDIR)/dist . --benchmark_min_time=0.2 \
-	    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	cd $(BENCH_DIR) && ./bench $(CURDIR)/dist . --benchmark_min_time=0.1 \
+	    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+	    --benchmark_report_aggregates_only=true \
 	    --benchmark_out=results.json --benchmark_out_format=json
 	$(OCTAVE) --eval "addpath('$(CURDIR)/bench'); octave_bench('$(CURDIR)/dist', '$(BENCH_DIR)/octave', '$(BENCH_DIR)/octave.txt')"
 	python3 bench/report.py $(BENCH_DIR)/results.json $(BENCH_DIR)/octave.txt \

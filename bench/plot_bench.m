@@ -11,6 +11,7 @@ function plot_bench(sweep, png)
          norm(:, 1), norm(:, 3), 'r--s', norm(:, 1), norm(:, 4), 'r-s', ...
          frame(:, 1), frame(:, 2), 'k:^', ...
          frame(:, 1), frame(:, 3), 'b--d', frame(:, 1), frame(:, 4), 'b-d');
+  axis([50 2e7 0.05 5]);
   grid on;
   xlabel('output elements');
   ylabel('ns per output element');
