@@ -59,7 +59,7 @@ def main():
 
     out("# Benchmarks")
     out("")
-    out("Written by `make bench` (bench/, about four minutes); every figure is a ratio of")
+    out("Written by `make bench` (bench/, about three minutes); every figure is a ratio of")
     out("medians measured side by side in one run on a machine shared with other work, so")
     out("expect a few per cent of noise. Reproduce with `make bench`.")
     out("")
