@@ -4,6 +4,8 @@
 # make clean  remove build/ and dist/
 # make octave-pkg  set up, build, then show the Octave package written to dist/
 # make fuzz   the long fuzzing campaign: FUZZ_RUNS (10 million) calls of each function
+# make bench  build, then time the routines and the deliverables; writes BENCHMARKS.md
+#             and docs/bench.png (a few minutes)
 
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +16,7 @@ PLATFORMS  = linux32 windows64 windows32 macos64
 SANITIZED  = asan tsan
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean octave-pkg fuzz sanitized
+.PHONY: all setup build demo test clean octave-pkg fuzz sanitized bench
 
 all: build
 
@@ -53,3 +55,16 @@ fuzz: setup
 	cmake -S . -B $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake
 	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
 	fuzz/campaign.sh $(CURDIR)/$(BUILD)/asan $(FUZZ_RUNS)
+
+BENCH_DIR = $(CURDIR)/$(BUILD)/linux64/bench
+bench: build
+	cmake --build $(BUILD)/linux64 -j $(JOBS) --target bench bench_floor
+	cd $(BENCH_DIR) && ./bench $(CURDIR)/dist . --benchmark_min_time=0.1 \
+	    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+	    --benchmark_report_aggregates_only=true \
+	    --benchmark_out=results.json --benchmark_out_format=json
+	$(OCTAVE) --eval "addpath('$(CURDIR)/bench'); octave_bench('$(CURDIR)/dist', '$(BENCH_DIR)/octave', '$(BENCH_DIR)/octave.txt')"
+	python3 bench/report.py $(BENCH_DIR)/results.json $(BENCH_DIR)/octave.txt \
+	    $(BENCH_DIR)/sweep bench/notes.md BENCHMARKS.md
+	mkdir -p docs
+	$(OCTAVE) --eval "addpath('$(CURDIR)/bench'); plot_bench('$(BENCH_DIR)/sweep', '$(CURDIR)/docs/bench.png')"

@@ -1,68 +1,288 @@
 #include "normalize_channels.h"
+#include "normalize_kernels.h"
+
+#include "../simd/vec2.h"
+#include "../simd/vec4.h"
 
 /*
- * The order of every operation below is part of the result: one accumulator per sum, in
- * row order, each square rounded before it is added, true divisions by the square root.
- * The build forbids contraction into fused multiply-adds.
+ * The order of every operation below is part of the result: per channel one accumulator
+ * per sum, in row order, each square rounded before it is added, true divisions by the
+ * square root. The build forbids contraction into fused multiply-adds.
+ *
+ * Speed comes only from doing independent work side by side: up to four channels are
+ * accumulated at once, each in its own vector lane (so each lane still adds its channel's
+ * samples one after the other, from row 0 up), and the output pass works on two
+ * neighbouring samples of one channel per vector operation (four with AVX in cache, in
+ * the division modes, where division is the bound). Subtraction and division are exact per
+ * element, so the vector width changes no result.
  */
-void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
-                       int32_t normFlag, double* out, double* scale)
+
+namespace {
+
+// Sums (and, with squares, sums of squares) of four channels whose samples lie `stride`
+// apart, lane c holding channel c. Each lane adds its own samples in row order.
+template <bool squares>
+void accumulate4(const double* x, int64_t stride, int32_t n, double* s, double* q)
 {
+    const double* x0 = x;
+    const double* x1 = x + stride;
+    const double* x2 = x + 2 * stride;
+    const double* x3 = x + 3 * stride;
+    vec2 s01 = {0.0, 0.0};
+    vec2 s23 = {0.0, 0.0};
+    vec2 q01 = {0.0, 0.0};
+    vec2 q23 = {0.0, 0.0};
+    for (int32_t i = 0; i < n; ++i) {
+        const vec2 a = {x0[i], x1[i]};
+        const vec2 b = {x2[i], x3[i]};
+        s01 = s01 + a;
+        s23 = s23 + b;
+        if (squares) {
+            q01 = q01 + a * a;
+            q23 = q23 + b * b;
+        }
+    }
+    s[0] = s01[0];
+    s[1] = s01[1];
+    s[2] = s23[0];
+    s[3] = s23[1];
+    q[0] = q01[0];
+    q[1] = q01[1];
+    q[2] = q23[0];
+    q[3] = q23[1];
+}
+
+template <bool squares>
+void accumulate2(const double* x, int64_t stride, int32_t n, double* s, double* q)
+{
+    const double* x0 = x;
+    const double* x1 = x + stride;
+    vec2 s01 = {0.0, 0.0};
+    vec2 q01 = {0.0, 0.0};
+    for (int32_t i = 0; i < n; ++i) {
+        const vec2 a = {x0[i], x1[i]};
+        s01 = s01 + a;
+        if (squares) {
+            q01 = q01 + a * a;
+        }
+    }
+    s[0] = s01[0];
+    s[1] = s01[1];
+    q[0] = q01[0];
+    q[1] = q01[1];
+}
+
+template <bool squares>
+void accumulate1(const double* x, int32_t n, double* s, double* q)
+{
+    double s0 = 0.0;
+    double q0 = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        s0 = s0 + x[i];
+        if (squares) {
+            q0 = q0 + x[i] * x[i];
+        }
+    }
+    s[0] = s0;
+    q[0] = q0;
+}
+
+// One output element (T = double) or two neighbouring ones (T = vec2) of the given mode.
+template <int mode, typename T>
+inline T outputValue(T x, T mean, T d)
+{
+    if (mode == 0) {
+        return x;
+    }
+    if (mode == 1) {
+        return x - mean;
+    }
+    if (mode == 2) {
+        return x / d;
+    }
+    return (x - mean) / d;
+}
+
+// y[i] = x[i], x[i] - mean, x[i] / d or (x[i] - mean) / d for i in 0..n-1, in memory order.
+// Streaming stores need 16-byte alignment: a misaligned first element is written alone.
+template <int mode, bool streaming>
+void outputPass(const double* x, double* y, int64_t n, double mean, double d)
+{
+    int64_t i = 0;
+    if (streaming && n > 0 && !aligned16(y)) {
+        y[0] = outputValue<mode>(x[0], mean, d);
+        i = 1;
+    }
+    const vec2 m = {mean, mean};
+    const vec2 dd = {d, d};
+    for (; i + 4 <= n; i += 4) {
+        const vec2 a = outputValue<mode>(load2(x + i), m, dd);
+        const vec2 b = outputValue<mode>(load2(x + i + 2), m, dd);
+        if (streaming) {
+            stream2(y + i, a);
+            stream2(y + i + 2, b);
+        } else {
+            store2(y + i, a);
+            store2(y + i + 2, b);
+        }
+    }
+    for (; i < n; ++i) {
+        y[i] = outputValue<mode>(x[i], mean, d);
+    }
+}
+
+// outputPass for modes 2 and 3 (cached stores), four samples per division.
+template <int mode>
+SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, double d)
+{
+    const vec4 m = {mean, mean, mean, mean};
+    const vec4 dd = {d, d, d, d};
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        vec4 a = *(const vec4u*)(x + i);
+        vec4 b = *(const vec4u*)(x + i + 4);
+        if (mode == 3) {
+            a = a - m;
+            b = b - m;
+        }
+        *(vec4u*)(y + i) = a / dd;
+        *(vec4u*)(y + i + 4) = b / dd;
+    }
+    for (; i < n; ++i) {
+        y[i] = outputValue<mode>(x[i], mean, d);
+    }
+}
+
+template <int store>
+void outputChannel(int32_t normFlag, const double* x, double* y, int64_t n, double mean,
+                   double d)
+{
+    const bool streaming = store == normStoreStreaming;
+    if (normFlag == 1) {
+        outputPass<1, streaming>(x, y, n, mean, d);
+    } else if (store == normStoreAvx) {
+        if (normFlag == 2) {
+            outputPassAvx<2>(x, y, n, mean, d);
+        } else {
+            outputPassAvx<3>(x, y, n, mean, d);
+        }
+    } else if (normFlag == 2) {
+        outputPass<2, streaming>(x, y, n, mean, d);
+    } else {
+        outputPass<3, streaming>(x, y, n, mean, d);
+    }
+}
+
+// Channels first .. first + count - 1 (count 1, 2 or 4): statistics, then output.
+template <bool squares, int store>
+void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_t count,
+                    int32_t normFlag, double* out, double* scale)
+{
+    const int64_t start = (int64_t)first * nSamples;
+    double s[4];
+    double q[4];
+    if (count == 4) {
+        accumulate4<squares>(input + start, nSamples, nSamples, s, q);
+    } else if (count == 2) {
+        accumulate2<squares>(input + start, nSamples, nSamples, s, q);
+    } else {
+        accumulate1<squares>(input + start, nSamples, s, q);
+    }
+
     const double n = (double)nSamples;
-
-    for (int32_t j = 0; j < nChannels; ++j) {
-        const int64_t start = (int64_t)j * nSamples;
-        const double* x = input + start;
-        double* y = out + start;
-
-        if (normFlag == 0) {
-            for (int32_t i = 0; i < nSamples; ++i) {
-                y[i] = x[i];
-            }
-            continue;
+    double mean[4];
+    double d[4];
+    for (int32_t c = 0; c < count; ++c) {
+        const int64_t j = first + c;
+        mean[c] = s[c] / n;
+        double variance = 0.0;
+        d[c] = 0.0;
+        if (squares) {
+            variance = q[c] / n - mean[c] * mean[c];
+            d[c] = __builtin_sqrt(variance);
         }
-
-        if (normFlag == 1) {
-            double s = 0.0;
-            for (int32_t i = 0; i < nSamples; ++i) {
-                s = s + x[i];
-            }
-            const double mean = s / n;
-            if (scale) {
-                scale[j] = mean;
-            }
-            for (int32_t i = 0; i < nSamples; ++i) {
-                y[i] = x[i] - mean;
-            }
-            continue;
-        }
-
-        double s = 0.0;
-        double q = 0.0;
-        for (int32_t i = 0; i < nSamples; ++i) {
-            s = s + x[i];
-            q = q + x[i] * x[i];
-        }
-        const double mean = s / n;
-        const double variance = q / n - mean * mean;
         if (scale) {
-            if (normFlag == 2) {
+            if (normFlag == 1) {
+                scale[j] = mean[c];
+            } else if (normFlag == 2) {
                 scale[j] = variance;
             } else {
-                scale[2 * (int64_t)j] = mean;
-                scale[2 * (int64_t)j + 1] = variance;
-            }
-        }
-
-        const double d = __builtin_sqrt(variance);
-        if (normFlag == 2) {
-            for (int32_t i = 0; i < nSamples; ++i) {
-                y[i] = x[i] / d;
-            }
-        } else {
-            for (int32_t i = 0; i < nSamples; ++i) {
-                y[i] = (x[i] - mean) / d;
+                scale[2 * j] = mean[c];
+                scale[2 * j + 1] = variance;
             }
         }
     }
+    for (int32_t c = 0; c < count; ++c) {
+        const int64_t offset = start + (int64_t)c * nSamples;
+        outputChannel<store>(normFlag, input + offset, out + offset, nSamples, mean[c],
+                                 d[c]);
+    }
+}
+
+template <int store>
+void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
+                  double* out, double* scale, int32_t width)
+{
+    if (normFlag == 0) {
+        outputPass<0, store == normStoreStreaming>(input, out, (int64_t)nSamples * nChannels, 0.0, 0.0);
+        return;
+    }
+    int32_t j = 0;
+    while (j < nChannels) {
+        int32_t count = 1;
+        if (width >= 4 && nChannels - j >= 4) {
+            count = 4;
+        } else if (width >= 2 && nChannels - j >= 2) {
+            count = 2;
+        }
+        if (normFlag == 1) {
+            normalizeGroup<false, store>(input, nSamples, j, count, normFlag, out, scale);
+        } else {
+            normalizeGroup<true, store>(input, nSamples, j, count, normFlag, out, scale);
+        }
+        j += count;
+    }
+}
+
+} // namespace
+
+void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nChannels,
+                             int32_t normFlag, double* out, double* scale, int32_t width,
+                             int32_t store)
+{
+    if (store == normStoreStreaming) {
+        normalizeAll<normStoreStreaming>(input, nSamples, nChannels, normFlag, out, scale,
+                                         width);
+        streamFence();
+    } else if (store == normStoreAvx) {
+        normalizeAll<normStoreAvx>(input, nSamples, nChannels, normFlag, out, scale, width);
+    } else {
+        normalizeAll<normStoreCached>(input, nSamples, nChannels, normFlag, out, scale,
+                                      width);
+    }
+}
+
+// The one place that chooses a kernel, by shape first, so that a small call pays for no
+// CPU check: outputs beyond the cache are streamed; in cache, the division modes use AVX
+// where the CPU has it and the call is large enough to repay asking.
+int32_t normalizeKernelStore(int32_t nSamples, int32_t nChannels, int32_t normFlag)
+{
+    const int64_t elements = (int64_t)nSamples * nChannels;
+    if (elements * 8 >= streamingBytes) {
+        return normStoreStreaming;
+    }
+    if (normFlag != 0 && normFlag != 1 && elements >= avxElements && cpuHasAvx()) {
+        return normStoreAvx;
+    }
+    return normStoreCached;
+}
+
+int32_t normalizeKernelWidth(int32_t, int32_t) { return 4; }
+
+void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
+                       int32_t normFlag, double* out, double* scale)
+{
+    normalizeChannelsKernel(input, nSamples, nChannels, normFlag, out, scale,
+                            normalizeKernelWidth(nSamples, nChannels),
+                            normalizeKernelStore(nSamples, nChannels, normFlag));
 }

@@ -16,7 +16,7 @@ mkdir -p "$top/inst" "$top/src"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
 cp "$root/package/Makefile" "$top/src/"
 shopt -s nullglob
-for dir in mexapi normalization framing; do
+for dir in mexapi simd normalization framing; do
     mkdir "$top/src/$dir"
     cp "$root/$dir"/*.{h,cpp,inc} "$top/src/$dir/"
 done

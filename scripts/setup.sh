@@ -12,9 +12,8 @@ packages=(
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
     libclang-rt-14-dev               # sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/)
     wine wine64 wine32:i386          # running the Windows deliverables here
+    libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
 )
-# gnuplot draws the demo's pictures; any of Debian's gnuplot builds will do.
-command -v gnuplot >/dev/null || packages+=(gnuplot-nox)
 
 missing=()
 for pkg in "${packages[@]}"; do

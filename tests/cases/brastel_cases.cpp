@@ -189,5 +189,30 @@ Suite brastelSuite()
         t.push_back(c);
     }
 
+    // Over 4 MiB of output, written with streaming stores; with an odd blockSize every
+    // other frame starts 8 bytes off a 16-byte boundary. Small integers times halves are
+    // exact, so each expected element is the one product.
+    {
+        const int32_t blockSize = 1023;
+        const int32_t hopSize = 511;
+        const int32_t nFrames = 513;
+        std::vector<double> x((size_t)(nFrames - 1) * hopSize + blockSize);
+        std::vector<double> w(blockSize);
+        std::vector<double> y((size_t)blockSize * nFrames);
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] = (double)(i % 7);
+        }
+        for (size_t j = 0; j < w.size(); ++j) {
+            w[j] = 0.5 * (double)(j % 5);
+        }
+        for (size_t f = 0; f < (size_t)nFrames; ++f) {
+            for (size_t j = 0; j < (size_t)blockSize; ++j) {
+                y[f * blockSize + j] = x[f * hopSize + j] * w[j];
+            }
+        }
+        t.push_back(frames("1023 x 513 frames: streaming stores", column(x), blockSize,
+                           hopSize, column(w), nFrames, {outMatrix(blockSize, nFrames, y)}));
+    }
+
     return suite;
 }

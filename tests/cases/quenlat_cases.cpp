@@ -1,5 +1,7 @@
 #include "cases.h"
 
+#include <cmath>
+
 namespace {
 
 const char* const kUsage =
@@ -64,6 +66,22 @@ const std::vector<double> kMode2 = {0.8944271909999159, 1.7888543819998317, 2.68
                                     3.5777087639996634};
 const std::vector<double> kMode3 = {-1.3416407864998738, -0.4472135954999579,
                                     0.4472135954999579, 1.3416407864998738};
+
+// rows x cols of 0, 1, 2, 3, 4 repeating down each column (rows a multiple of 5): every
+// channel has mean 2 and variance 2 exactly, so the expected outputs are single divisions.
+Case repeating(std::string name, size_t rows, size_t cols, int flag)
+{
+    std::vector<double> x(rows * cols);
+    std::vector<double> y(rows * cols);
+    const double d = std::sqrt(2.0);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = (double)((i % rows) % 5);
+        y[i] = flag == 2 ? x[i] / d : (x[i] - 2.0) / d;
+    }
+    std::vector<double> scale(flag == 2 ? cols : 2 * cols, 2.0);
+    return call(std::move(name), 2, {matrix(rows, cols, x), scalar(flag)},
+                {outMatrix(rows, cols, y), outMatrix(flag == 2 ? 1 : 2, cols, scale)});
+}
 
 } // namespace
 
@@ -159,6 +177,13 @@ Suite quenlatSuite()
     t.push_back(refused("2^31 columns", empty(0, 2147483648u), kSizeError));
     t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2, {empty(2147483647u, 0), scalar(1)},
                      {outZeros(2147483647u, 0), outZeros(1, 0)}));
+
+    // Sizes at which the fast kernels change: in-cache vector division from 8192 elements,
+    // streaming stores from 4 MiB of output; odd row counts put every other column 8 bytes
+    // off a 16-byte boundary.
+    t.push_back(repeating("2005 x 5, mode 2: in-cache vector division", 2005, 5, 2));
+    t.push_back(repeating("2005 x 5, mode 3: in-cache vector division", 2005, 5, 3));
+    t.push_back(repeating("262145 x 2, mode 3: streaming stores", 262145, 2, 3));
 
     return suite;
 }

@@ -1,0 +1,1 @@
+// libmat of the benchmark host: the deliverables link it and call nothing in it.

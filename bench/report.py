@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Writes BENCHMARKS.md and the sweep table for the plot from one run of `make bench`.
+
+    report.py BENCH_JSON OCTAVE_TXT SWEEP NOTES_MD BENCHMARKS_MD
+
+SWEEP.norm and SWEEP.frame receive the sweep's time per element for bench/plot_bench.m;
+NOTES_MD (what bounds the figures) is appended to BENCHMARKS.md as it is.
+
+Every figure is a ratio of medians measured in the same run.
+"""
+import json
+import platform
+import sys
+
+
+def medians(path):
+    with open(path) as f:
+        data = json.load(f)
+    times = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+            times[b["run_name"]] = b["real_time"] * unit
+    return data["context"], times
+
+
+def octave_times(path):
+    times = {}
+    with open(path) as f:
+        for line in f:
+            name, seconds = line.split()
+            times[name] = float(seconds)
+    return times
+
+
+def processor():
+    model = "unknown"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    return model
+
+
+def main():
+    context, t = medians(sys.argv[1])
+    o = octave_times(sys.argv[2])
+    sweep_csv, notes, out_md = sys.argv[3], sys.argv[4], sys.argv[5]
+    lines = []
+    out = lines.append
+
+    def ratio(a, b):
+        return t[a] / t[b]
+
+    def verdict(value, limit, at_most=True):
+        ok = value <= limit if at_most else value >= limit
+        return "yes" if ok else "**no**"
+
+    out("# Benchmarks")
+    out("")
+    out("Written by `make bench` (bench/, about three minutes); every figure is a ratio of")
+    out("medians measured side by side in one run on a machine shared with other work, so")
+    out("expect a few per cent of noise. Reproduce with `make bench`.")
+    out("")
+    caches = ", ".join(
+        "L%d %s %d KiB" % (c["level"], c["type"].lower(), c["size"] // 1024)
+        for c in context.get("caches", []))
+    out("Processor: %s, %d logical CPUs (%s); %s %s." % (
+        processor(), context.get("num_cpus", 0), caches, platform.system(),
+        platform.machine()))
+    out("")
+    out("Variants: `memcpy` copies the output's bytes into the same, already touched buffer;")
+    out("`plain` is the plain scalar routine (tests/reference/), `fast` the shipped one;")
+    out("`shipped` is dist/*.mexa64 called through the light host of bench/host/, whose matrix")
+    out("creation hands out an already touched buffer; `plain-built` is the same entry point")
+    out("built over the plain routine and called the same way.")
+    out("")
+
+    out("## At the memory limit: shipped deliverables against memcpy of the output")
+    out("")
+    out("| case | plain-built / memcpy | shipped / memcpy | routine alone / memcpy | target | met |")
+    out("|---|---|---|---|---|---|")
+    for shape in ("1000000x8", "8000000x1"):
+        for mode in range(4):
+            key = "norm/%s/mode%d/" % (shape, mode)
+            if mode == 0:
+                target = 1.05
+            else:
+                target = 1.7 if shape == "1000000x8" else 2.4
+            r = ratio(key + "mex", key + "memcpy")
+            out("| quenlatMEX %s, mode %d | %.2f | %.2f | %.2f | <= %.2f | %s |" % (
+                shape.replace("x", " x "), mode, ratio(key + "mexplain", key + "memcpy"), r,
+                ratio(key + "fast", key + "memcpy"), target, verdict(r, target)))
+    key = "frame/10000000/1024/512/"
+    r = ratio(key + "mex", key + "memcpy")
+    out("| brastelMEX 1e7 samples, blockSize 1024, hopSize 512 | %.2f | %.2f | %.2f | <= 0.90 | %s |" % (
+        ratio(key + "mexplain", key + "memcpy"), r, ratio(key + "fast", key + "memcpy"),
+        verdict(r, 0.9)))
+    out("")
+
+    out("## In cache: how many times faster than the plain version")
+    out("")
+    out("| case | routine: plain / fast | deliverable: plain-built / shipped | target | met | plain / memcpy | fast / memcpy |")
+    out("|---|---|---|---|---|---|---|")
+    for key, label, target in (
+            ("norm/4096x8/mode3/", "quenlatMEX 4096 x 8, mode 3", 2.5),
+            ("norm/32768x1/mode3/", "quenlatMEX 32768 x 1, mode 3", 1.6),
+            ("frame/8000/256/128/", "brastelMEX 8000 samples, blockSize 256, hopSize 128", 2.0)):
+        r = ratio(key + "plain", key + "fast")
+        m = ratio(key + "mexplain", key + "mex")
+        out("| %s | %.2f | %.2f | >= %.1f | %s | %.2f | %.2f |" % (
+            label, r, m, target, verdict(min(r, m), target, False),
+            ratio(key + "plain", key + "memcpy"), ratio(key + "fast", key + "memcpy")))
+    out("")
+
+    out("## Tiny calls: time against the plain version")
+    out("")
+    out("| case | routine: fast / plain | deliverable: shipped / plain-built | target | met |")
+    out("|---|---|---|---|---|")
+    for key, label in (("norm/64x1/mode3/", "quenlatMEX 64 x 1, mode 3"),
+                       ("norm/16x3/mode3/", "quenlatMEX 16 x 3, mode 3"),
+                       ("frame/16/16/16/", "brastelMEX one frame of 16")):
+        r = ratio(key + "fast", key + "plain")
+        m = ratio(key + "mex", key + "mexplain")
+        out("| %s | %.2f | %.2f | <= 1.10 | %s |" % (label, r, m, verdict(max(r, m), 1.10)))
+    out("")
+
+    out("## In Octave, end to end, against the host's create-and-write floor")
+    out("")
+    out("The floor is bench/floorMEX.cpp: a MEX that creates an output of the same size and")
+    out("copies an array into it. Octave builds (dist/*.mex).")
+    out("")
+    out("| case | ours / floor | Octave idiom / floor | target | met |")
+    out("|---|---|---|---|---|")
+    for shape, target in (("1000000x8", 1.05), ("8000000x1", 1.10)):
+        key = "oct/%s/" % shape
+        r = o[key + "quenlat"] / o[key + "floor"]
+        out("| quenlatMEX(X), X %s (idiom: zscore(X, 1)) | %.2f | %.2f | <= %.2f | %s |" % (
+            shape.replace("x", " x "), r, o[key + "zscore"] / o[key + "floor"], target,
+            verdict(r, target)))
+    key = "oct/frame10000000/"
+    r = o[key + "brastel"] / o[key + "floor"]
+    out("| brastelMEX, 1e7 samples, 1024 / 512 (idiom: x(index) .* w) | %.2f | %.2f | <= 1.05 | %s |" % (
+        r, o[key + "index"] / o[key + "floor"], verdict(r, 1.05)))
+    out("")
+
+    out("## Time per element against size")
+    out("")
+    out("![time per output element against size](docs/bench.png)")
+    out("")
+    out("quenlatMEX mode 3 on 8 channels and brastelMEX with frames of 64 every 32 samples,")
+    out("routines alone, beside memcpy of the same output (bench/plot_bench.m draws it).")
+    out("")
+
+    # Time per element (ns) of each sweep point: elements, memcpy, plain, fast.
+    def sweep(prefix, elements, path):
+        keys = sorted({k.rsplit("/", 1)[0] for k in t if k.startswith(prefix)},
+                      key=lambda k: elements(k.split("/")[1]))
+        with open(path, "w") as f:
+            for k in keys:
+                n = elements(k.split("/")[1])
+                f.write("%d,%.6g,%.6g,%.6g\n" % (n, t[k + "/memcpy"] / n * 1e9,
+                                                 t[k + "/plain"] / n * 1e9,
+                                                 t[k + "/fast"] / n * 1e9))
+
+    sweep("sweepnorm/", lambda shape: int(shape.split("x")[0]) * int(shape.split("x")[1]),
+          sweep_csv + ".norm")
+    sweep("sweepframe/", lambda samples: 64 * ((int(samples) - 64) // 32 + 1),
+          sweep_csv + ".frame")
+
+    with open(notes) as f:
+        out(f.read().rstrip())
+    out("")
+    with open(out_md, "w") as f:
+        f.write("\n".join(lines))
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

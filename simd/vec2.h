@@ -1,0 +1,45 @@
+/*
+ * Two doubles side by side in one SSE2 register, for the fast kernels of both routines.
+ *
+ * Every target has SSE2 (the 32-bit builds are compiled for it), so these are the one
+ * vector width all five deliverables share. Only the compiler's vector extensions and
+ * builtins are used: no intrinsics header, since those pull in C library headers that
+ * some targets lack. Lane-wise addition, subtraction, multiplication and division round
+ * each lane exactly as the scalar operation would, so a kernel built from them gives the
+ * scalar results bit for bit as long as it keeps the scalar order of operations per value.
+ */
+#ifndef SIMD_VEC2_H
+#define SIMD_VEC2_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+typedef double vec2 __attribute__((vector_size(16)));
+/* The same, at any 8-byte aligned address. */
+typedef double vec2u __attribute__((vector_size(16), aligned(8)));
+
+static inline vec2 load2(const double* p) { return *(const vec2u*)p; }
+
+static inline void store2(double* p, vec2 v) { *(vec2u*)p = v; }
+
+/* A store that bypasses the cache; p must be 16-byte aligned. */
+static inline void stream2(double* p, vec2 v)
+{
+#if defined(__clang__)
+    __builtin_nontemporal_store(v, (vec2*)p);
+#else
+    __builtin_ia32_movntpd(p, v);
+#endif
+}
+
+/* Orders the streaming stores before whatever the caller does next. */
+static inline void streamFence() { __builtin_ia32_sfence(); }
+
+static inline bool aligned16(const double* p) { return ((uintptr_t)p & 15) == 0; }
+
+/* Outputs at least this large are written with streaming stores: they would not stay in
+   the cache anyway, and skipping it saves the read of every output line. Below it the
+   output is likely to be read again soon, and ordinary stores are faster. */
+static const int64_t streamingBytes = (int64_t)4 << 20;
+
+#endif

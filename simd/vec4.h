@@ -1,0 +1,42 @@
+/*
+ * Four doubles side by side in one AVX register, for the kernels that the CPU check below
+ * admits. Only functions marked SIMD_AVX may use vec4, and they run only where cpuHasAvx()
+ * said yes. As with vec2 (vec2.h), every lane rounds exactly as the scalar operation, so
+ * the wider unit changes no result; nothing here fuses a multiply into an addition.
+ */
+#ifndef SIMD_VEC4_H
+#define SIMD_VEC4_H
+
+#include <cpuid.h>
+#include <stdint.h>
+
+#define SIMD_AVX __attribute__((target("avx")))
+
+typedef double vec4 __attribute__((vector_size(32)));
+/* The same, at any 8-byte aligned address. */
+typedef double vec4u __attribute__((vector_size(32), aligned(8)));
+
+/*
+ * Whether this CPU runs AVX and the operating system saves its registers. Asked afresh on
+ * every call (nothing is kept between calls): under a hypervisor cpuid can cost about a
+ * microsecond, so callers ask only for work large enough to repay it.
+ */
+static inline bool cpuHasAvx()
+{
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) {
+        return false;
+    }
+    if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) {
+        return false;
+    }
+    unsigned lo = 0;
+    unsigned hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (lo & 6) == 6;  // the SSE and AVX register state are both enabled
+}
+
+#endif
