@@ -37,7 +37,11 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     const int32_t blockSize = scalarArgument(prhs[1]);
     const int32_t hopSize = scalarArgument(prhs[2]);
     const int32_t nFrames = scalarArgument(prhs[4]);
-    const double* window = mxGetPr(prhs[3]);
+    // Only real double data is asked for its data: a host may have none to hand over for
+    // another kind of array (Octave ends the whole session on mxGetPr of a function handle
+    // or an object). The window is not needed when no element is computed.
+    const bool windowIsDouble = isRealDouble(prhs[3]);
+    const double* window = windowIsDouble ? mxGetPr(prhs[3]) : nullptr;
 
     // A negative size (NaN, the infinities and out-of-range values give INT32_MIN) would
     // reach matrix creation widened with its sign, where a host may try to allocate a huge
@@ -58,7 +62,7 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
             mexErrMsgTxt("brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.");
             return;
         }
-        if (!isRealDouble(prhs[3]) || elementCount(prhs[3]) < (uint64_t)blockSize) {
+        if (!windowIsDouble || elementCount(prhs[3]) < (uint64_t)blockSize) {
             mexErrMsgTxt("brastelMEX requires window to be a real double array of at least blockSize samples.");
             return;
         }

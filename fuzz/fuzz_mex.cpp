@@ -8,7 +8,7 @@
  * Input layout, every byte optional (missing bytes read as zero):
  *
  *   nlhs (byte % 4), nrhs (byte % 8), then per input:
- *     kind   class = byte % 12 (MxhostClass), complex = bit 4, sparse = bit 5
+ *     kind   class = byte % 13 (MxhostClass), complex = bit 4, sparse = bit 5
  *     rows   size code, see sizeOf
  *     cols   size code
  *     values one code per element, see valueOf (the elements the codes run out before are 0)
@@ -81,16 +81,11 @@ mxArray* decode(Reader& in)
     if (cols != 0 && rows > kMaxElements / cols) {
         cols = 0;
     }
-    // An empty matrix of 2^31 - 1 columns is a legitimate input that costs quenlatMEX a pass
-    // over 2^31 - 1 empty channels, seconds a call; one column more takes the refusal path.
-    if (cols == 2147483647) {
-        cols = 2147483648u;
-    }
     std::vector<double> values(static_cast<size_t>(rows * cols), 0.0);
     for (size_t i = 0; i < values.size() && !in.done(); ++i) {
         values[i] = valueOf(in);
     }
-    return mxhostCreate(kind % 12, static_cast<size_t>(rows), static_cast<size_t>(cols),
+    return mxhostCreate(kind % 13, static_cast<size_t>(rows), static_cast<size_t>(cols),
                         (kind & 0x10) != 0, (kind & 0x20) != 0,
                         values.empty() ? nullptr : values.data());
 }

@@ -282,6 +282,11 @@ int32_t normalizeKernelWidth(int32_t, int32_t) { return 4; }
 void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
                        int32_t normFlag, double* out, double* scale)
 {
+    // Empty channels without statistics to hand back leave nothing to write; a 0 x 2^31-1
+    // input would otherwise cost seconds of work on nothing.
+    if (nSamples == 0 && (scale == nullptr || normFlag == 0)) {
+        return;
+    }
     normalizeChannelsKernel(input, nSamples, nChannels, normFlag, out, scale,
                             normalizeKernelWidth(nSamples, nChannels),
                             normalizeKernelStore(nSamples, nChannels, normFlag));

@@ -13,6 +13,7 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -178,6 +179,9 @@ extern "C" {
 MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex, int sparse,
                                  const double* values)
 {
+    if (cls == MXHOST_OPAQUE) {
+        return new mxArray_tag{cls, false, false, rows, cols, 0, nullptr, nullptr, nullptr};
+    }
     mxArray* array = new mxArray_tag{cls, complex != 0, sparse != 0, rows, cols, 0,
                                      nullptr, nullptr, nullptr};
     const size_t count = rows * cols;
@@ -277,11 +281,18 @@ MXHOST_API size_t mxGetN(const mxArray* a) { logCall("mxGetN"); return a->cols; 
 MXHOST_API double* mxGetPr(const mxArray* a)
 {
     logCall("mxGetPr");
+    if (a->cls == MXHOST_OPAQUE) {
+        std::fprintf(stderr, "host: mxGetPr of an array that holds no numeric data\n");
+        std::abort();
+    }
     return static_cast<double*>(a->re);
 }
 MXHOST_API double mxGetScalar(const mxArray* a)
 {
     logCall("mxGetScalar");
+    if (a->cls == MXHOST_OPAQUE) {
+        return 0.0;
+    }
     // The first element: a sparse array holds it only when it is nonzero.
     if (a->stored == 0 || (a->sparse && a->index[0] != 0)) {
         return 0.0;
@@ -291,7 +302,7 @@ MXHOST_API double mxGetScalar(const mxArray* a)
 MXHOST_API bool mxIsNumeric(const mxArray* a)
 {
     logCall("mxIsNumeric");
-    return a->cls != MXHOST_LOGICAL && a->cls != MXHOST_CHAR;
+    return a->cls != MXHOST_LOGICAL && a->cls != MXHOST_CHAR && a->cls != MXHOST_OPAQUE;
 }
 MXHOST_API bool mxIsComplex(const mxArray* a) { logCall("mxIsComplex"); return a->complex; }
 MXHOST_API bool mxIsSparse(const mxArray* a) { logCall("mxIsSparse"); return a->sparse; }

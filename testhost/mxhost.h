@@ -36,6 +36,10 @@ enum MxhostClass {
     MXHOST_UINT16,
     MXHOST_UINT32,
     MXHOST_UINT64,
+    /* An array of no numeric class (a cell, a struct, a function handle, an object): it has
+       no data a MEX function may read. Asked for its data (mxGetPr), a host has none to
+       give; Octave aborts the whole session, and so does this host. Its scalar value is 0. */
+    MXHOST_OPAQUE,
 };
 
 /* An array of the given class and shape whose real part holds values (rows * cols of

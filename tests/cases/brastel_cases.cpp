@@ -93,6 +93,7 @@ Suite brastelSuite()
         {"single column", ofClass(MXHOST_SINGLE, 7, 1)},
         {"complex column", ofComplexity(signal, true, false)},
         {"sparse column", ofComplexity(signal, false, true)},
+        {"cell column (no numeric data at all)", ofClass(MXHOST_OPAQUE, 7, 1)},
     };
     for (const auto& bad : badSignals) {
         Case c = withError(frames(bad.first, bad.second, 3, 2, window, 3, {}), kTypeError);
@@ -136,6 +137,12 @@ Suite brastelSuite()
     t.push_back(frames("3 frames of 0 from an empty signal", empty(0, 1), 0, -7, empty(0, 0), 3,
                        {outZeros(0, 3)}));
     t.push_back(frames("0 frames: 3x0", empty(0, 1), 3, -7, empty(0, 0), 0, {outZeros(3, 0)}));
+    // A window with no numeric data is never asked for it (our host, like Octave, aborts on
+    // mxGetPr of such an array); with nothing to compute it is not needed at all.
+    t.push_back(frames("block 0, window a cell: 0x3", signal, 0, 1, ofClass(MXHOST_OPAQUE, 1, 1), 3,
+                       {outZeros(0, 3)}));
+    t.push_back(frames("0 frames, window a cell: 3x0", signal, 3, 1, ofClass(MXHOST_OPAQUE, 1, 1), 0,
+                       {outZeros(3, 0)}));
     t.push_back(frames("zero columns pass the guard", empty(4, 0), 2, 1, window, 0,
                        {outZeros(2, 0)}));
 
@@ -177,6 +184,9 @@ Suite brastelSuite()
         withError(frames("window one sample short", signal, 3, 2, column({1, 2}), 3, {}),
                   kWindowError),
         withError(frames("empty window", signal, 3, 2, empty(0, 0), 3, {}), kWindowError),
+        withError(frames("window with no numeric data (a cell, a function handle)", signal, 3, 2,
+                         ofClass(MXHOST_OPAQUE, 3, 1), 3, {}),
+                  kWindowError),
         withError(frames("int32 window", signal, 3, 2, ofClass(MXHOST_INT32, 3, 1), 3, {}),
                   kWindowError),
         withError(frames("complex window", signal, 3, 2, ofComplexity(window, true, false), 3, {}),

@@ -173,10 +173,14 @@ Suite quenlatSuite()
     t.push_back(refused("single input", ofClass(MXHOST_SINGLE, 4, 1), kTypeError));
     t.push_back(refused("complex input", ofComplexity(column({1, 2, 3}), true, false), kTypeError));
     t.push_back(refused("sparse input", ofComplexity(column({1, 0, 3}), false, true), kTypeError));
+    t.push_back(refused("cell input (no numeric data at all)", ofClass(MXHOST_OPAQUE, 3, 1),
+                        kTypeError));
     t.push_back(refused("2^31 rows", empty(2147483648u, 0), kSizeError));
     t.push_back(refused("2^31 columns", empty(0, 2147483648u), kSizeError));
     t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2, {empty(2147483647u, 0), scalar(1)},
                      {outZeros(2147483647u, 0), outZeros(1, 0)}));
+    t.push_back(call("0 rows by 2^31 - 1 columns, one output: nothing to compute", 1,
+                     {empty(0, 2147483647u)}, {outZeros(0, 2147483647u)}));
 
     // Sizes at which the fast kernels change: in-cache vector division from 8192 elements,
     // streaming stores from 4 MiB of output; odd row counts put every other column 8 bytes

@@ -62,6 +62,21 @@ function results = brastel_tests()
   [p, m] = capture(@() brastelMEX(x, 3, 2, w, 3), 0);
   results(end+1) = result('no outputs requested', isempty(p) && isempty(m));
 
+  % Arrays with no numeric data: Octave ends the whole session when a MEX function asks a
+  % function handle or an object for its data, so the window is only asked when it is real
+  % double data; where nothing is computed it is not needed at all.
+  opaque = {'function handle', @sin; 'object', containers.Map(); 'cell', {1; 2; 3}};
+  for i = 1:rows(opaque)
+    o = opaque{i, 2};
+    results(end+1) = result(['block 0, ' opaque{i, 1} ' window'], ...
+                            samebits(brastelMEX(x, 0, 1, o, 3), zeros(0, 3)));
+    [p, m] = capture(@() brastelMEX(x, 3, 2, o, 3), 1);
+    results(end+1) = result([opaque{i, 1} ' window refused'], ...
+                            isempty(p) && ~isempty(strfind(m, 'brastelMEX requires window')));
+    [p, m] = capture(@() brastelMEX(o, 3, 2, w, 3), 1);
+    results(end+1) = result([opaque{i, 1} ' signal refused'], isempty(p) && strcmp(m, typemsg));
+  end
+
   % Calls that would read outside the signal or the window, or ask for a negative size.
   short = {'signal short',  @() brastelMEX((1:6)', 3, 2, w, 3), 'input holds fewer'
            'negative hop',  @() brastelMEX(x, 3, -1, w, 2),     'hopSize'

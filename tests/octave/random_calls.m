@@ -1,8 +1,8 @@
 function random_calls(n)
 % Calls quenlatMEX and brastelMEX, alternately and in one session, with n random argument
-% lists each: any count of inputs and outputs, numeric, logical, char, cell and struct
-% arguments, complex and sparse ones, empty and odd shapes, and scalars that are NaN,
-% infinite, huge, negative or fractional. Values are chosen so that every call the
+% lists each: any count of inputs and outputs, numeric, logical, char, cell, struct,
+% function-handle and object arguments, complex and sparse ones, empty and odd shapes, and
+% scalars that are NaN, infinite, huge, negative or fractional. Values are chosen so that every call the
 % functions accept has a small output. The session must survive every call; every call
 % must return or end with a one-line error, and a refused call must come back at once.
 % Prints a closing "N passed, N failed" line and exits non-zero on a failure.
@@ -66,7 +66,7 @@ end
 % Any kind of array, small.
 function a = anything(rows, cols)
   x = randn(rows, cols) * pick({1, 100, 1e300});
-  switch randi(12)
+  switch randi(14)
     case 1, a = single(x);
     case 2, a = int32(x);
     case 3, a = uint8(abs(x));
@@ -77,6 +77,8 @@ function a = anything(rows, cols)
     case 8, a = sparse(x .* (rand(rows, cols) > 0.5));
     case 9, a = num2cell(x);
     case 10, a = struct('x', x);
+    case 11, a = @sin;
+    case 12, a = containers.Map();
     otherwise, a = x;
   end
 end
