@@ -27,9 +27,10 @@ static inline bool cpuHasAvx()
     unsigned b = 0;
     unsigned c = 0;
     unsigned d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) {
-        return false;
-    }
+    // Leaf 1 exists on every processor that has SSE2, which every build already requires,
+    // so its presence is not asked first: each cpuid costs about a microsecond under a
+    // hypervisor, and __get_cpuid would spend one more on asking for the highest leaf.
+    __cpuid(1, a, b, c, d);
     if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) {
         return false;
     }
