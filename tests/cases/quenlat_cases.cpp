@@ -1,6 +1,5 @@
 #include "cases.h"
-
-#include <cmath>
+#include "reference.h"
 
 namespace {
 
@@ -67,20 +66,28 @@ const std::vector<double> kMode2 = {0.8944271909999159, 1.7888543819998317, 2.68
 const std::vector<double> kMode3 = {-1.3416407864998738, -0.4472135954999579,
                                     0.4472135954999579, 1.3416407864998738};
 
-// rows x cols of 0, 1, 2, 3, 4 repeating down each column (rows a multiple of 5): every
-// channel has mean 2 and variance 2 exactly, so the expected outputs are single divisions.
-Case repeating(std::string name, size_t rows, size_t cols, int flag)
+// rows x cols of inexact values, every channel with its own offset, spread and pattern, and
+// the expected outputs and statistics worked out by the plain routine in this runner's own
+// build: a kernel that mixed two channels' lanes, reordered a sum or multiplied by a
+// reciprocal shows here, on every platform the table runs on.
+Case againstPlain(int32_t rows, int32_t cols, int32_t flag, const char* what)
 {
-    std::vector<double> x(rows * cols);
-    std::vector<double> y(rows * cols);
-    const double d = std::sqrt(2.0);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = (double)((i % rows) % 5);
-        y[i] = flag == 2 ? x[i] / d : (x[i] - 2.0) / d;
+    std::vector<double> x((size_t)rows * cols);
+    for (int32_t j = 0; j < cols; ++j) {
+        for (int32_t i = 0; i < rows; ++i) {
+            x[(size_t)j * rows + i] =
+                10.0 * j + 0.1 * (j + 1) * ((i * 37 + j * 11) % 101) - 0.3 * (i % 3);
+        }
     }
-    std::vector<double> scale(flag == 2 ? cols : 2 * cols, 2.0);
-    return call(std::move(name), 2, {matrix(rows, cols, x), scalar(flag)},
-                {outMatrix(rows, cols, y), outMatrix(flag == 2 ? 1 : 2, cols, scale)});
+    std::vector<double> y(x.size());
+    std::vector<double> scale(2 * (size_t)cols, 0.0);
+    normalizeChannelsPlain(x.data(), rows, cols, flag, y.data(), scale.data());
+    const size_t scaleRows = flag == 3 ? 2 : 1;
+    scale.resize(scaleRows * cols);
+    const std::string name = std::to_string(rows) + " x " + std::to_string(cols) + ", mode " +
+                             std::to_string(flag) + ": " + what;
+    return call(name, 2, {matrix(rows, cols, x), scalar(flag)},
+                {outMatrix(rows, cols, y), outMatrix(scaleRows, cols, scale)});
 }
 
 } // namespace
@@ -182,12 +189,16 @@ Suite quenlatSuite()
     t.push_back(call("0 rows by 2^31 - 1 columns, one output: nothing to compute", 1,
                      {empty(0, 2147483647u)}, {outZeros(0, 2147483647u)}));
 
-    // Sizes at which the fast kernels change: in-cache vector division from 8192 elements,
-    // streaming stores from 4 MiB of output; odd row counts put every other column 8 bytes
-    // off a 16-byte boundary.
-    t.push_back(repeating("2005 x 5, mode 2: in-cache vector division", 2005, 5, 2));
-    t.push_back(repeating("2005 x 5, mode 3: in-cache vector division", 2005, 5, 3));
-    t.push_back(repeating("262145 x 2, mode 3: streaming stores", 262145, 2, 3));
+    // Every mode at the shapes where the fast kernels change, against the plain routine:
+    // channels taken four, two and one at a time; in-cache AVX division from 8192 elements
+    // (where the processor has it); streaming stores from 4 MiB of output. Odd row counts put
+    // every other column 8 bytes off a 16-byte boundary.
+    for (int32_t flag = 0; flag <= 3; ++flag) {
+        t.push_back(againstPlain(37, 7, flag, "channels four, two and one at a time"));
+        t.push_back(againstPlain(2005, 5, flag, "in-cache vector division"));
+        t.push_back(againstPlain(262145, 2, flag, "streaming stores"));
+    }
+    t.push_back(againstPlain(524289, 1, 3, "one channel, streaming stores"));
 
     return suite;
 }

@@ -52,6 +52,22 @@ std::string hex(uint64_t bits)
     return text;
 }
 
+// A larger output goes into the transcript as the FNV-1a hash of its bits, which is as good
+// for telling two platforms' results apart and keeps the transcript small.
+const size_t kListedElements = 256;
+
+uint64_t fnv1a(const double* data, size_t count)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t bits = bitsAt(&data[i]);
+        for (int b = 0; b < 64; b += 8) {
+            hash = (hash ^ ((bits >> b) & 0xff)) * 0x100000001b3u;
+        }
+    }
+    return hash;
+}
+
 bool isNaN(uint64_t bits)
 {
     return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u && (bits & 0x000fffffffffffffu) != 0;
@@ -177,8 +193,12 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         const size_t cols = mxGetN(slots[s]);
         const double* data = mxGetPr(slots[s]);
         transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
-        for (size_t i = 0; i < rows * cols; ++i) {
-            transcript += " " + hex(bitsAt(&data[i]));
+        if (rows * cols <= kListedElements) {
+            for (size_t i = 0; i < rows * cols; ++i) {
+                transcript += " " + hex(bitsAt(&data[i]));
+            }
+        } else {
+            transcript += " fnv1a " + hex(fnv1a(data, rows * cols));
         }
         transcript += "\n";
         if (rows != want.rows || cols != want.cols) {
