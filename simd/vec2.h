@@ -2,7 +2,8 @@
  * Two doubles side by side in one SSE2 register, for the fast kernels of both routines.
  *
  * Every target has SSE2 (the 32-bit builds are compiled for it), so these are the one
- * vector width all five deliverables share. Only the compiler's vector extensions and
+ * vector width all five deliverables share; built for another processor, the same code
+ * uses that processor's vector unit, or plain doubles. Only the compiler's vector extensions and
  * builtins are used: no intrinsics header, since those pull in C library headers that
  * some targets lack. Lane-wise addition, subtraction, multiplication and division round
  * each lane exactly as the scalar operation would, so a kernel built from them gives the
@@ -22,18 +23,27 @@ static inline vec2 load2(const double* p) { return *(const vec2u*)p; }
 
 static inline void store2(double* p, vec2 v) { *(vec2u*)p = v; }
 
-/* A store that bypasses the cache; p must be 16-byte aligned. */
+/* A store that bypasses the cache; p must be 16-byte aligned. (Where the compiler is not
+   building for x86 with SSE2, as in an Octave package built on another processor, it is an
+   ordinary store: the same bits, at the cached speed.) */
 static inline void stream2(double* p, vec2 v)
 {
 #if defined(__clang__)
     __builtin_nontemporal_store(v, (vec2*)p);
-#else
+#elif defined(__SSE2__)
     __builtin_ia32_movntpd(p, v);
+#else
+    *(vec2*)p = v;
 #endif
 }
 
 /* Orders the streaming stores before whatever the caller does next. */
-static inline void streamFence() { __builtin_ia32_sfence(); }
+static inline void streamFence()
+{
+#if defined(__SSE2__)
+    __builtin_ia32_sfence();
+#endif
+}
 
 static inline bool aligned16(const double* p) { return ((uintptr_t)p & 15) == 0; }
 

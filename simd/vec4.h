@@ -7,10 +7,16 @@
 #ifndef SIMD_VEC4_H
 #define SIMD_VEC4_H
 
-#include <cpuid.h>
 #include <stdint.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #define SIMD_AVX __attribute__((target("avx")))
+#else
+/* Another processor (an Octave package built elsewhere): no AVX, the kernels are never
+   chosen, and vec4 is whatever the compiler makes of four doubles. */
+#define SIMD_AVX
+#endif
 
 typedef double vec4 __attribute__((vector_size(32)));
 /* The same, at any 8-byte aligned address. */
@@ -23,6 +29,9 @@ typedef double vec4u __attribute__((vector_size(32), aligned(8)));
  */
 static inline bool cpuHasAvx()
 {
+#if !defined(__x86_64__) && !defined(__i386__)
+    return false;
+#else
     unsigned a = 0;
     unsigned b = 0;
     unsigned c = 0;
@@ -38,6 +47,7 @@ static inline bool cpuHasAvx()
     unsigned hi = 0;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     return (lo & 6) == 6;  // the SSE and AVX register state are both enabled
+#endif
 }
 
 #endif

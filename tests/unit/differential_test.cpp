@@ -44,29 +44,34 @@ std::vector<double> samples(size_t count, uint64_t seed, bool specials)
     return v;
 }
 
-// A buffer whose data starts `offset` doubles past a 16-byte boundary, with guards after.
+// A buffer whose data starts `offset` doubles past a 16-byte boundary, with two guards
+// right before it and `guards` after; contents() takes the guards too, so a write just
+// before a misaligned start shows as well as one past the end.
 struct Buffer {
     std::vector<double> storage;
+    double* begin;  // the first guard
     double* data;
-    size_t count;
+    double* end;    // one past the last guard
 };
 
 Buffer buffer(size_t count, size_t offset, size_t guards = 3)
 {
+    const size_t leading = 2;
     Buffer b;
-    b.storage.assign(count + offset + guards + 2, kGuard);
+    b.storage.assign(leading + offset + count + guards + 2, kGuard);
     double* base = b.storage.data();
     while (((uintptr_t)base & 15) != 0) {
         ++base;
     }
-    b.data = base + offset;
-    b.count = count + guards;
+    b.data = base + leading + offset;
+    b.begin = b.data - leading;
+    b.end = b.data + count + guards;
     return b;
 }
 
 std::vector<double> contents(const Buffer& b)
 {
-    return std::vector<double>(b.data, b.data + b.count);
+    return std::vector<double>(b.begin, b.end);
 }
 
 // Bits must agree exactly; a NaN result only has to be a NaN, since which operand's
