@@ -32,7 +32,7 @@ build: setup
 	cmake --build $(BUILD)/linux64 -j $(JOBS)
 
 demo: build
-	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); demo"
+	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
 test: build sanitized
 	cd $(BUILD)/linux64 && ctest --output-on-failure -j $(JOBS)
