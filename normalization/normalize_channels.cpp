@@ -277,8 +277,6 @@ int32_t normalizeKernelStore(int32_t nSamples, int32_t nChannels, int32_t normFl
     return normStoreCached;
 }
 
-int32_t normalizeKernelWidth(int32_t, int32_t) { return 4; }
-
 void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
                        int32_t normFlag, double* out, double* scale)
 {
@@ -287,7 +285,8 @@ void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
     if (nSamples == 0 && (scale == nullptr || normFlag == 0)) {
         return;
     }
-    normalizeChannelsKernel(input, nSamples, nChannels, normFlag, out, scale,
-                            normalizeKernelWidth(nSamples, nChannels),
+    // Four channels at a time wherever four are left: the narrower groups only take the
+    // channels that remain.
+    normalizeChannelsKernel(input, nSamples, nChannels, normFlag, out, scale, 4,
                             normalizeKernelStore(nSamples, nChannels, normFlag));
 }

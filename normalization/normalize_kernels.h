@@ -11,8 +11,8 @@
  *   width  how many channels are accumulated side by side: 1, 2 or 4
  *   store  how the output pass writes out: one of the normStore values below
  *
- * Every choice gives the same bits. normalizeKernelWidth and normalizeKernelStore are the
- * choices normalizeChannels makes (normalizeKernelStore may ask the CPU).
+ * Every choice gives the same bits. normalizeChannels takes width 4 and the store that
+ * normalizeKernelStore picks (which may ask the CPU).
  */
 enum {
     normStoreCached = 0,     // SSE2, ordinary stores
@@ -28,7 +28,6 @@ void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nCha
                              int32_t normFlag, double* out, double* scale, int32_t width,
                              int32_t store);
 
-int32_t normalizeKernelWidth(int32_t nSamples, int32_t nChannels);
 int32_t normalizeKernelStore(int32_t nSamples, int32_t nChannels, int32_t normFlag);
 
 #endif
