@@ -3,11 +3,13 @@
  * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
  * or Octave shows the same text that the compiled function prints.
  *
- *   mkhelp quenlatMEX|brastelMEX OUTPUT.m
+ *   mkhelp quenlatMEX|brastelMEX OUTPUT.m CODE.m...   CODE.m: the M version's functions
  *   mkhelp Contents OUTPUT.m VERSION     the contents page: one line per function
  */
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -60,14 +62,70 @@ std::string commented(const std::string& text)
     return out;
 }
 
-std::string helpFile(const std::string& name, const std::string& usage)
+// An M expression for one printed line: quoted runs of printable characters, control
+// characters as char(N).
+std::string mString(const std::string& line)
 {
-    // The code after the comment runs only when the folder holds no compiled file for this
-    // host and platform.
+    std::string out;
+    bool quoted = false;
+    for (char c : line) {
+        const bool control = (unsigned char)c < 32;
+        if (quoted && control) {
+            out += "'";
+            quoted = false;
+        }
+        if (!quoted && !out.empty()) {
+            out += " ";
+        }
+        if (control) {
+            out += "char(" + std::to_string((int)c) + ")";
+            continue;
+        }
+        if (!quoted) {
+            out += "'";
+            quoted = true;
+        }
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    return "[" + out + (quoted ? "'" : "") + "]";
+}
+
+// The M version's usage routine: one fprintf per line of the usage text.
+std::string usageFunction(const char* const* lines, size_t count)
+{
+    std::string out = "\nfunction printUsage()\n";
+    for (size_t i = 0; i < count; ++i) {
+        out += "  fprintf('%s', " + mString(lines[i]) + ");\n";
+    }
+    return out + "end\n";
+}
+
+// The code after the comment runs only when the folder holds no compiled file for this host
+// and platform: the M version (help/*_fallback.m), given the call as the compiled entry
+// point gets it.
+std::string helpFile(const std::string& name, const std::string& usage, const std::string& code,
+                     const std::string& usageCode)
+{
     return "function varargout = " + name + "(varargin)\n" + commented(usage) +
-           "\nerror('" + name + ":noBinary', ['" + name +
-           " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
-           "end\n";
+           "\nvarargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageCode;
+}
+
+// The M code files given after OUTPUT.m, one after the other.
+bool readCode(int count, char** files, std::string& code)
+{
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        std::ostringstream text;
+        if (in.is_open()) {
+            text << in.rdbuf();
+        }
+        if (!in.is_open() || in.bad()) {
+            std::fprintf(stderr, "cannot read %s\n", files[i]);
+            return false;
+        }
+        code += (i ? "\n" : "") + text.str();
+    }
+    return true;
 }
 
 std::string contentsFile(const std::string& version)
@@ -84,14 +142,23 @@ std::string contentsFile(const std::string& version)
 int main(int argc, char** argv)
 {
     std::string text;
-    if (argc == 3 && std::strcmp(argv[1], "quenlatMEX") == 0) {
-        text = helpFile("quenlatMEX", printedText(quenlatUsage));
-    } else if (argc == 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
-        text = helpFile("brastelMEX", printedText(brastelUsage));
+    std::string code;
+    if (argc >= 3 && std::strcmp(argv[1], "quenlatMEX") == 0) {
+        if (!readCode(argc - 3, argv + 3, code)) {
+            return 1;
+        }
+        text = helpFile("quenlatMEX", printedText(quenlatUsage), code,
+                        usageFunction(quenlatUsage, sizeof quenlatUsage / sizeof quenlatUsage[0]));
+    } else if (argc >= 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
+        if (!readCode(argc - 3, argv + 3, code)) {
+            return 1;
+        }
+        text = helpFile("brastelMEX", printedText(brastelUsage), code,
+                        usageFunction(brastelUsage, sizeof brastelUsage / sizeof brastelUsage[0]));
     } else if (argc == 4 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3]);
     } else {
-        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m\n"
+        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m CODE.m...\n"
                              "       mkhelp Contents OUTPUT.m VERSION\n");
         return 2;
     }
