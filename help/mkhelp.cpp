@@ -3,11 +3,15 @@
  * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
  * or Octave shows the same text that the compiled function prints.
  *
- *   mkhelp quenlatMEX|brastelMEX OUTPUT.m
+ *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt
  *   mkhelp Contents OUTPUT.m VERSION     the contents page: one line per function
+ *
+ * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
+ * start with # are left out.
  */
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -60,11 +64,24 @@ std::string commented(const std::string& text)
     return out;
 }
 
-std::string helpFile(const std::string& name, const std::string& usage)
+// The Notes text of FILE without its # lines; false when the file cannot be read.
+bool readNotes(const char* file, std::string& notes)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '#') {
+            notes += line + "\n";
+        }
+    }
+    return in.eof() && !in.bad();
+}
+
+std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform.
-    return "function varargout = " + name + "(varargin)\n" + commented(usage) +
+    return "function varargout = " + name + "(varargin)\n" + commented(usage) + commented(notes) +
            "\nerror('" + name + ":noBinary', ['" + name +
            " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
            "end\n";
@@ -84,14 +101,20 @@ std::string contentsFile(const std::string& version)
 int main(int argc, char** argv)
 {
     std::string text;
-    if (argc == 3 && std::strcmp(argv[1], "quenlatMEX") == 0) {
-        text = helpFile("quenlatMEX", printedText(quenlatUsage));
-    } else if (argc == 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
-        text = helpFile("brastelMEX", printedText(brastelUsage));
+    std::string notes;
+    if (argc == 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
+                      std::strcmp(argv[1], "brastelMEX") == 0)) {
+        if (!readNotes(argv[3], notes)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[3]);
+            return 1;
+        }
+        std::string usage = std::strcmp(argv[1], "quenlatMEX") == 0 ? printedText(quenlatUsage)
+                                                                     : printedText(brastelUsage);
+        text = helpFile(argv[1], usage, notes);
     } else if (argc == 4 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3]);
     } else {
-        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m\n"
+        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt\n"
                              "       mkhelp Contents OUTPUT.m VERSION\n");
         return 2;
     }
