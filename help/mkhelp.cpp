@@ -4,7 +4,8 @@
  * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt
- *   mkhelp Contents OUTPUT.m VERSION     the contents page: one line per function
+ *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
+ *                                           the version line (DATE as 22-Dec-2026)
  *
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out.
@@ -77,23 +78,29 @@ bool readNotes(const char* file, std::string& notes)
     return in.eof() && !in.bad();
 }
 
+// Copyright and licence, after a blank line: help shows only the first block of comments.
+const char* const licence = "\n"
+                            "% Copyright (c) 2026, the quenlatbrastel authors\n"
+                            "% SPDX-License-Identifier: BSD-3-Clause\n";
+
 std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform.
     return "function varargout = " + name + "(varargin)\n" + commented(usage) + commented(notes) +
-           "\nerror('" + name + ":noBinary', ['" + name +
+           licence + "error('" + name + ":noBinary', ['" + name +
            " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
            "end\n";
 }
 
-std::string contentsFile(const std::string& version)
+// The second line is the version line in the form ver reads.
+std::string contentsFile(const std::string& version, const std::string& date)
 {
     return "% Signal toolbox: compiled channel normalization and framing\n"
-           "% Version " + version + "\n"
+           "% Version " + version + " " + date + "\n"
            "%\n"
            "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
-           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n";
+           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n" + licence;
 }
 
 } // namespace
@@ -111,11 +118,11 @@ int main(int argc, char** argv)
         std::string usage = std::strcmp(argv[1], "quenlatMEX") == 0 ? printedText(quenlatUsage)
                                                                      : printedText(brastelUsage);
         text = helpFile(argv[1], usage, notes);
-    } else if (argc == 4 && std::strcmp(argv[1], "Contents") == 0) {
-        text = contentsFile(argv[3]);
+    } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
+        text = contentsFile(argv[3], argv[4]);
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt\n"
-                             "       mkhelp Contents OUTPUT.m VERSION\n");
+                             "       mkhelp Contents OUTPUT.m VERSION DATE\n");
         return 2;
     }
     FILE* out = std::fopen(argv[2], "wb");
