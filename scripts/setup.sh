@@ -13,6 +13,7 @@ packages=(
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
     wine wine64 wine32:i386          # running the Windows deliverables here
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
+    unzip                            # the release test unpacks the toolbox archive
 )
 # The sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/) must be those of the clang that
 # builds the tests: the installed clang's version, or with no clang yet the default version's,
