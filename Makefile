@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # make        set up, then build every deliverable of every platform into dist/
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test

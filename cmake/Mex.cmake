@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
 # the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
 #

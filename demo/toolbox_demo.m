@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 % A short tour: normalize two channels, then show what came back.
 disp('--- quenlatMEX: two channels, mean and variance normalization (mode 3) ---');
 x = [1 10; 2 20; 3 30; 4 50]

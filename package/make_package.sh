@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Writes the Octave package: the sources and the build rule under src/, the help files and
 # the contents page under inst/, the package's own files at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages the build and the tests need. As root it installs what is
 # missing; otherwise it prints the apt-get line to run and fails.
 set -eu

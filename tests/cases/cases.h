@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * The case table shared by every platform's runner: argument lists, and what the call
  * must print, raise and return. Expected doubles are compared by their bits; a quiet NaN

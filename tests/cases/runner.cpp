@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Runs the case table of one function against a built deliverable through our test host.
  *

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function results = package_tests(tarball, name)
 % The Octave package as a user installs it, but into a temporary prefix with package lists
 % of its own: the user's lists and packages are never read or written, and installing from

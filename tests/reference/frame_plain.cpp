@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "reference.h"
 
 // One pass over the output in memory order; each frame of the input and the window are
