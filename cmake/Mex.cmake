@@ -42,7 +42,8 @@ if(MEX_PE)
 endif()
 
 if(MEX_MACHO)
-    find_program(MEX_LD64 NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin REQUIRED)
+    include(${CMAKE_CURRENT_LIST_DIR}/LLVM.cmake)
+    mex_find_llvm_tool(MEX_LD64 ld64.lld)
 endif()
 
 # Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
@@ -70,7 +71,12 @@ endif()
 
 # add_mex(NAME SOURCES src... [MACOS_MIN version])
 # One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX.
+# A sanitizer build makes the sanitized variant instead (add_sanitized_mex, cmake/Sanitize.cmake).
 function(add_mex name)
+    if(MEX_SANITIZE)
+        add_sanitized_mex(${name} ${ARGN})
+        return()
+    endif()
     cmake_parse_arguments(MEX "" "MACOS_MIN" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${MEX_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
@@ -101,9 +107,13 @@ function(add_mex name)
         # libraries made from our own .def files (mexapi/CMakeLists.txt). A call the
         # compiler adds on its own (memcpy, ___chkstk_ms for a frame over 4 KiB, __divdi3
         # for 64-bit division on 32-bit) has nothing to bind to and fails the link.
-        # No time stamp in the header: the same sources give the same file.
+        # The same sources give the same file, wherever they are built: no time stamp in
+        # the header, an image base that is not made from the output path (the loader
+        # relocates the DLL anyway), and no symbol table (whose names hold build paths; the
+        # host needs only the export directory, the imports and the unwind data, all kept).
         target_link_options(${name} PRIVATE
-            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp)
+            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp
+            -Wl,--disable-auto-image-base -Wl,--strip-all)
         target_link_libraries(${name} PRIVATE mex_import_libs)
     elseif(MEX_MACHO)
         # A loadable bundle for the given macOS release, linked against our own link stubs:
@@ -113,7 +123,11 @@ function(add_mex name)
         endif()
         set(target --target=x86_64-apple-macos${MEX_MACOS_MIN})
         target_compile_options(${name} PRIVATE ${target})
-        # (a linker version that takes -platform_version, as ld64.lld does)
+        # clang cannot ask ld64.lld which ld64 it stands in for, and without -mlinker-version
+        # it assumes an old one and passes the minimum macOS as -macosx_version_min, which
+        # ld64.lld refuses. From version 520 on, clang passes -platform_version instead, the
+        # form ld64.lld takes; 705 is such a version, and every value from 520 on gives this
+        # link the same command line.
         target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
             -nostdlib -Wl,-exported_symbol,_mexFunction)
         target_link_libraries(${name} PRIVATE
@@ -124,9 +138,13 @@ endfunction()
 
 # add_octave_mex(NAME SOURCES src...)
 # The Octave build of the same sources, made by Octave's own mkoctfile against Octave's
-# mex.h, written to MEX_DIST_DIR as NAME.mex.
+# mex.h, written to MEX_DIST_DIR as NAME.mex. The 64-bit Linux build makes it; any other
+# build, sanitizer builds included, does nothing here.
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
+    if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE)
+        return()
+    endif()
     cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
     if(NOT MKOCTFILE)
         message(FATAL_ERROR "mkoctfile not found: install octave-dev")
@@ -152,8 +170,3 @@ function(add_octave_mex name)
         VERBATIM)
     add_custom_target(${name}_octave ALL DEPENDS ${output})
 endfunction()
-
-# The sanitizer builds replace add_mex and add_octave_mex.
-if(MEX_SANITIZE)
-    include(${CMAKE_CURRENT_LIST_DIR}/Sanitize.cmake)
-endif()

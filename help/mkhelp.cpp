@@ -3,13 +3,18 @@
  * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
  * or Octave shows the same text that the compiled function prints.
  *
- *   mkhelp quenlatMEX|brastelMEX OUTPUT.m CODE.m...   CODE.m: the M version's functions
- *   mkhelp Contents OUTPUT.m VERSION     the contents page: one line per function
+ *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
+ *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
+ *                                           the version line (DATE as 22-Dec-2026)
+ *
+ * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
+ * start with # are left out. CODE.m...: the M version's functions, after the help text (the
+ * M version runs where no compiled file is there); their SPDX lines are left out, as the
+ * file has its own.
  */
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -62,6 +67,44 @@ std::string commented(const std::string& text)
     return out;
 }
 
+// The Notes text of FILE without its # lines; false when the file cannot be read.
+bool readNotes(const char* file, std::string& notes)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '#') {
+            notes += line + "\n";
+        }
+    }
+    return in.eof() && !in.bad();
+}
+
+// Copyright and licence, after a blank line: help shows only the first block of comments.
+const char* const licence = "\n"
+                            "% Copyright (c) 2026, the quenlatbrastel authors\n"
+                            "% SPDX-License-Identifier: BSD-3-Clause\n";
+
+// The M code of FILES, one after the other, without their SPDX lines.
+bool readCode(int count, char** files, std::string& code)
+{
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        std::string line;
+        code += i ? "\n" : "";
+        while (std::getline(in, line)) {
+            if (line.rfind("% SPDX-License-Identifier:", 0) != 0) {
+                code += line + "\n";
+            }
+        }
+        if (!in.eof() || in.bad()) {
+            std::fprintf(stderr, "cannot read %s\n", files[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 // An M expression for one printed line: quoted runs of printable characters, control
 // characters as char(N).
 std::string mString(const std::string& line)
@@ -91,50 +134,34 @@ std::string mString(const std::string& line)
 }
 
 // The M version's usage routine: one fprintf per line of the usage text.
-std::string usageFunction(const char* const* lines, size_t count)
+template <size_t N>
+std::string usageFunction(const char* const (&lines)[N])
 {
     std::string out = "\nfunction printUsage()\n";
-    for (size_t i = 0; i < count; ++i) {
-        out += "  fprintf('%s', " + mString(lines[i]) + ");\n";
+    for (const char* line : lines) {
+        out += "  fprintf('%s', " + mString(line) + ");\n";
     }
     return out + "end\n";
 }
 
-// The code after the comment runs only when the folder holds no compiled file for this host
-// and platform: the M version (help/*_fallback.m), given the call as the compiled entry
-// point gets it.
-std::string helpFile(const std::string& name, const std::string& usage, const std::string& code,
-                     const std::string& usageCode)
+std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes,
+                     const std::string& code, const std::string& usageCode)
 {
-    return "function varargout = " + name + "(varargin)\n" + commented(usage) +
-           "\nvarargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageCode;
+    // The code after the comment runs only when the folder holds no compiled file for this
+    // host and platform: the M version (help/NAME_fallback.m), given the call as the
+    // compiled entry point gets it.
+    return "function varargout = " + name + "(varargin)\n" + commented(usage) + commented(notes) +
+           licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageCode;
 }
 
-// The M code files given after OUTPUT.m, one after the other.
-bool readCode(int count, char** files, std::string& code)
-{
-    for (int i = 0; i < count; ++i) {
-        std::ifstream in(files[i], std::ios::binary);
-        std::ostringstream text;
-        if (in.is_open()) {
-            text << in.rdbuf();
-        }
-        if (!in.is_open() || in.bad()) {
-            std::fprintf(stderr, "cannot read %s\n", files[i]);
-            return false;
-        }
-        code += (i ? "\n" : "") + text.str();
-    }
-    return true;
-}
-
-std::string contentsFile(const std::string& version)
+// The second line is the version line in the form ver reads.
+std::string contentsFile(const std::string& version, const std::string& date)
 {
     return "% Signal toolbox: compiled channel normalization and framing\n"
-           "% Version " + version + "\n"
+           "% Version " + version + " " + date + "\n"
            "%\n"
            "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
-           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n";
+           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n" + licence;
 }
 
 } // namespace
@@ -142,24 +169,26 @@ std::string contentsFile(const std::string& version)
 int main(int argc, char** argv)
 {
     std::string text;
+    std::string notes;
     std::string code;
-    if (argc >= 3 && std::strcmp(argv[1], "quenlatMEX") == 0) {
-        if (!readCode(argc - 3, argv + 3, code)) {
+    if (argc >= 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
+                      std::strcmp(argv[1], "brastelMEX") == 0)) {
+        if (!readNotes(argv[3], notes)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[3]);
             return 1;
         }
-        text = helpFile("quenlatMEX", printedText(quenlatUsage), code,
-                        usageFunction(quenlatUsage, sizeof quenlatUsage / sizeof quenlatUsage[0]));
-    } else if (argc >= 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
-        if (!readCode(argc - 3, argv + 3, code)) {
+        if (!readCode(argc - 4, argv + 4, code)) {
             return 1;
         }
-        text = helpFile("brastelMEX", printedText(brastelUsage), code,
-                        usageFunction(brastelUsage, sizeof brastelUsage / sizeof brastelUsage[0]));
-    } else if (argc == 4 && std::strcmp(argv[1], "Contents") == 0) {
-        text = contentsFile(argv[3]);
+        const bool quenlat = std::strcmp(argv[1], "quenlatMEX") == 0;
+        std::string usage = quenlat ? printedText(quenlatUsage) : printedText(brastelUsage);
+        text = helpFile(argv[1], usage, notes, code,
+                        quenlat ? usageFunction(quenlatUsage) : usageFunction(brastelUsage));
+    } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
+        text = contentsFile(argv[3], argv[4]);
     } else {
-        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m CODE.m...\n"
-                             "       mkhelp Contents OUTPUT.m VERSION\n");
+        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
+                             "       mkhelp Contents OUTPUT.m VERSION DATE\n");
         return 2;
     }
     FILE* out = std::fopen(argv[2], "wb");
