@@ -19,6 +19,9 @@ function fallback_copy(source, folder, name, loop)
     end
     text = strrep(text, choice, 'fast = false;');
   end
+  if ~exist(folder, 'dir')
+    mkdir(folder);
+  end
   fid = fopen(fullfile(folder, [name '.m']), 'w');
   fwrite(fid, text);
   fclose(fid);
