@@ -150,6 +150,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
     }
     std::vector<const mxArray*> args(inputs.begin(), inputs.end());
 
+    mxhostSetCreateLimit(c.createLimit);
     const int ended = mxhostRun(fn, c.nlhs, slots, static_cast<int>(args.size()),
                                 args.empty() ? nullptr : args.data());
     const std::string printed = mxhostPrinted();
