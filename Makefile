@@ -4,6 +4,8 @@
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
 # make octave-pkg  set up, build, then show the Octave package written to dist/
+# make release     set up, build, then show the release written to dist/release/: the
+#                  toolbox archive, the Octave package and SHA256SUMS
 # make fuzz   the long fuzzing campaign: FUZZ_RUNS (10 million) calls of each function
 # make bench  build, then time the routines and the deliverables; writes BENCHMARKS.md
 #             and docs/bench.png (a few minutes)
@@ -17,7 +19,7 @@ PLATFORMS  = linux32 windows64 windows32 macos64
 SANITIZED  = asan tsan
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean octave-pkg fuzz sanitized bench
+.PHONY: all setup build demo test clean octave-pkg release fuzz sanitized bench
 
 all: build
 
@@ -45,6 +47,9 @@ clean:
 OCTAVE_PKG = dist/$(shell sed -n 's/^Name: *//p' package/DESCRIPTION)-$(shell sed -n 's/^Version: *//p' package/DESCRIPTION).tar.gz
 octave-pkg: build
 	@test -f $(OCTAVE_PKG) && echo "Octave package: $(CURDIR)/$(OCTAVE_PKG)"
+# The linux64 build writes the release too (release/CMakeLists.txt).
+release: build
+	@cd dist/release && sha256sum -c --quiet SHA256SUMS && echo "Release in $(CURDIR)/dist/release:" && cat SHA256SUMS
 # The sanitizer builds, which make test runs from the 64-bit Linux build.
 sanitized: setup
 	@set -e; for s in $(SANITIZED); do \

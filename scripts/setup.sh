@@ -14,6 +14,7 @@ packages=(
     libclang-rt-14-dev               # sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/)
     wine wine64 wine32:i386          # running the Windows deliverables here
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
+    unzip                            # the release test unpacks the toolbox archive
 )
 
 missing=()
