@@ -11,11 +11,18 @@ packages=(
     g++-multilib                     # 32-bit Linux
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
-    libclang-rt-14-dev               # sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/)
     wine wine64 wine32:i386          # running the Windows deliverables here
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
     unzip                            # the release test unpacks the toolbox archive
 )
+# The sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/) must be those of the clang that
+# builds the tests: the installed clang's version, or with no clang yet the default version's,
+# which the clang package above brings.
+if command -v clang++ >/dev/null 2>&1; then
+    packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+else
+    packages+=(libclang-rt-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do
