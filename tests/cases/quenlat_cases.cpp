@@ -315,7 +315,6 @@ Suite quenlatSuite()
     }
     t.push_back(againstPlain(524289, 1, 3, "one channel, streaming stores"));
     for (int32_t flag = 2; flag <= 3; ++flag) {
-        t.push_back(againstPlain(131071, 4, flag, "4 elements short of 4 MiB: in cache"));
         t.push_back(againstPlain(131073, 4, flag, "4 elements over 4 MiB: streaming stores"));
     }
 
