@@ -79,9 +79,9 @@ end
 
 % Per channel, s = x(1) + x(2) + ... and q = x(1)*x(1) + x(2)*x(2) + ..., each from 0 in row
 % order in one accumulator, each square rounded to double before it is added (q only when
-% asked for). Octave's sum adds a column just so (tests/octave/fallback_tests.m shows it
-% bit for bit), and is used there for speed; MATLAB's sum is not promised to (it may add
-% in blocks or on several threads), so MATLAB adds in this loop.
+% asked for). Octave's sum adds a column just so (the toolbox's tests show it bit for bit),
+% and is used there for speed; MATLAB's sum is not promised to (it may add in blocks or on
+% several threads), so MATLAB adds in this loop.
 function [s, q] = channelSums(x, squares)
   [n, nChannels] = size(x);
   q = [];
