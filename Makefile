@@ -37,7 +37,10 @@ build: setup
 demo: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
+# The 64-bit Linux build is configured again once the sanitizer builds exist: it registers
+# their tests from their manifests.
 test: build sanitized
+	cmake $(BUILD)/linux64 > /dev/null
 	cd $(BUILD)/linux64 && ctest --output-on-failure -j $(JOBS)
 
 clean:
