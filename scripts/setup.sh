@@ -43,7 +43,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+# On the error stream, so that it shows while the build keeps apt's output in its log.
+echo "Installing: ${missing[*]}" >&2
 # wine32 is a package of the i386 architecture.
 if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386

@@ -180,6 +180,13 @@ Suite brastelSuite()
         }
         t.push_back(frames("a signalling NaN sample times an NA window value", s, 2, 1, ww, 2, {z}));
     }
+    // The host refuses the frames matrix: the call ends with the host's error, from inside
+    // the entry point.
+    Case noRoom = withError(frames("the host has no room for the frames", signal, 3, 2, window,
+                                   3, {}),
+                            "Out of memory: the host has no room for the requested matrix.");
+    noRoom.createLimit = 64;
+    t.push_back(noRoom);
     t.push_back(frames("window longer than a block, any shape", signal, 2, 1,
                        matrix(2, 2, {2, 3, 99, 99}), 2, {outMatrix(2, 2, {2, 6, 4, 9})}));
 

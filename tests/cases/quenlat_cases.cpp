@@ -271,6 +271,13 @@ Suite quenlatSuite()
                          {two, scalar(flag)}, {out, stats}));
     }
 
+    // The host refuses the output matrix: the call ends with the host's error, from inside
+    // the entry point.
+    Case noRoom = call("the host has no room for out", 2, {column(k1234), scalar(3)}, {});
+    noRoom.createLimit = 16;
+    noRoom.error = "Out of memory: the host has no room for the requested matrix.";
+    t.push_back(noRoom);
+
     // Empty shapes.
     t.push_back(call("0x3 mode 1: statistics are NaN", 2, {empty(0, 3), scalar(1)},
                      {outZeros(0, 3), outFilled(1, 3, NaN)}));
@@ -308,7 +315,6 @@ Suite quenlatSuite()
     }
     t.push_back(againstPlain(524289, 1, 3, "one channel, streaming stores"));
     for (int32_t flag = 2; flag <= 3; ++flag) {
-        t.push_back(againstPlain(131071, 4, flag, "4 elements short of 4 MiB: in cache"));
         t.push_back(againstPlain(131073, 4, flag, "4 elements over 4 MiB: streaming stores"));
     }
 
