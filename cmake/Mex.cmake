@@ -2,35 +2,55 @@
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
 # the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
 #
-#   MEX_PLATFORM   linux64 | linux32 | windows64 | windows32 | macos64
+#   MEX_PLATFORM   the platform of this build, one of MEX_PLATFORMS
 #   MEX_SUFFIX     the host's file extension for that platform
 #   MEX_DIST_DIR   where the deliverables go (one flat folder for every platform)
+#   MEX_ELF, MEX_PE, MEX_MACHO   ON for the platform's binary format
+#
+# Which host call each platform binds, matrix creation among them, is in the host-call list
+# (mexapi/host_calls.txt, cmake/HostCalls.cmake); the oldest macOS each bundle loads on is
+# beside its sources (add_mex MACOS_MIN).
+
+include(${CMAKE_CURRENT_LIST_DIR}/HostCalls.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
+
+# The deliverable platforms, one line each: name, binary format, processor, file extension.
+set(MEX_PLATFORMS)
+macro(mex_platform name format processor suffix)
+    list(APPEND MEX_PLATFORMS ${name})
+    set(MEX_FORMAT_${name} ${format})
+    set(MEX_PROCESSOR_${name} ${processor})
+    set(MEX_SUFFIX_${name} ${suffix})
+endmacro()
+mex_platform(linux64    elf    x86_64  .mexa64)
+mex_platform(linux32    elf    x86     .mexglx)
+mex_platform(windows64  pe     x86_64  .mexw64)
+mex_platform(windows32  pe     x86     .mexw32)
+mex_platform(macos64    macho  x86_64  .mexmaci64)
 
 if(NOT MEX_PLATFORM)
     set(MEX_PLATFORM linux64)
 endif()
-
+if(NOT MEX_PLATFORM IN_LIST MEX_PLATFORMS)
+    message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
+endif()
+set(MEX_SUFFIX ${MEX_SUFFIX_${MEX_PLATFORM}})
 set(MEX_ELF OFF)
 set(MEX_PE OFF)
 set(MEX_MACHO OFF)
-if(MEX_PLATFORM STREQUAL "linux64")
-    set(MEX_SUFFIX .mexa64)
-    set(MEX_ELF ON)
-elseif(MEX_PLATFORM STREQUAL "linux32")
-    set(MEX_SUFFIX .mexglx)
-    set(MEX_ELF ON)
-elseif(MEX_PLATFORM STREQUAL "windows64")
-    set(MEX_SUFFIX .mexw64)
-    set(MEX_PE ON)
-elseif(MEX_PLATFORM STREQUAL "windows32")
-    set(MEX_SUFFIX .mexw32)
-    set(MEX_PE ON)
-elseif(MEX_PLATFORM STREQUAL "macos64")
-    set(MEX_SUFFIX .mexmaci64)
-    set(MEX_MACHO ON)
-else()
-    message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
-endif()
+string(TOUPPER ${MEX_FORMAT_${MEX_PLATFORM}} mex_format)
+set(MEX_${mex_format} ON)
+
+# The platform's facts in the build's manifest, the matrix-creation call among them (the one
+# call whose name differs between platforms).
+function(mex_manifest_platform)
+    mex_manifest(platform ${MEX_PLATFORM})
+    mex_manifest(format ${MEX_FORMAT_${MEX_PLATFORM}})
+    mex_manifest(processor ${MEX_PROCESSOR_${MEX_PLATFORM}})
+    mex_host_symbols(calls mx ${MEX_PLATFORM})
+    list(FILTER calls INCLUDE REGEX "^mxCreateDoubleMatrix")
+    mex_manifest(creation ${calls})
+endfunction()
 
 set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
 
@@ -48,10 +68,13 @@ endif()
 
 # Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
 # and SSE2 on 32-bit x86 so those builds round like the 64-bit ones. -fno-math-errno only
-# lets sqrt be the bare instruction (no errno call path); it changes no result.
-set(MEX_NUMERIC_FLAGS -ffp-contract=off -fno-math-errno)
-if(MEX_PLATFORM STREQUAL "linux32" OR MEX_PLATFORM STREQUAL "windows32")
-    list(APPEND MEX_NUMERIC_FLAGS -msse2 -mfpmath=sse -mstackrealign)
+# lets sqrt be the bare instruction (no errno call path); it changes no result. (The Octave
+# package's Makefile is written with the same flags, package/CMakeLists.txt.)
+set(MEX_NUMERIC_FLAGS_ANY -ffp-contract=off -fno-math-errno)
+set(MEX_NUMERIC_FLAGS_X86 -msse2 -mfpmath=sse -mstackrealign)
+set(MEX_NUMERIC_FLAGS ${MEX_NUMERIC_FLAGS_ANY})
+if(MEX_PROCESSOR_${MEX_PLATFORM} STREQUAL "x86")
+    list(APPEND MEX_NUMERIC_FLAGS ${MEX_NUMERIC_FLAGS_X86})
 endif()
 
 # The deliverables run inside a host that owns the C and C++ runtimes: no exceptions or
@@ -69,15 +92,18 @@ else()
     list(APPEND MEX_COMPILE_FLAGS -fno-tree-loop-distribute-patterns)
 endif()
 
-# add_mex(NAME SOURCES src... [MACOS_MIN version])
-# One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX.
+# add_mex(NAME SOURCES src... [MACOS_MIN version] [OUTPUT_DIRECTORY dir])
+# One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX and
+# entered in the build's manifest. MACOS_MIN is the oldest macOS its bundle loads on. With
+# OUTPUT_DIRECTORY it is no deliverable, only built the same way: written to dir, left out of
+# the manifest and of the default build (the benchmark's plain variants).
 # A sanitizer build makes the sanitized variant instead (add_sanitized_mex, cmake/Sanitize.cmake).
 function(add_mex name)
     if(MEX_SANITIZE)
         add_sanitized_mex(${name} ${ARGN})
         return()
     endif()
-    cmake_parse_arguments(MEX "" "MACOS_MIN" "SOURCES" ${ARGN})
+    cmake_parse_arguments(MEX "" "MACOS_MIN;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${MEX_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
     target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
@@ -87,6 +113,16 @@ function(add_mex name)
         LIBRARY_OUTPUT_DIRECTORY ${MEX_DIST_DIR}
         RUNTIME_OUTPUT_DIRECTORY ${MEX_DIST_DIR}
         SKIP_BUILD_RPATH ON)
+    if(MEX_OUTPUT_DIRECTORY)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON
+            LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIRECTORY})
+    else()
+        mex_manifest(deliverables ${name})
+        mex_manifest(file.${name} $<TARGET_FILE:${name}>)
+        if(MEX_MACHO)
+            mex_manifest(macos_min.${name} ${MEX_MACOS_MIN})
+        endif()
+    endif()
 
     if(MEX_ELF)
         # No C runtime start files and no libc: the deliverable needs libmx, libmex and
@@ -97,9 +133,12 @@ function(add_mex name)
             -Wl,--no-undefined
             -Wl,-z,noexecstack -Wl,-z,relro -Wl,-z,now
             -Wl,--no-as-needed)
-        # By name, in the host's order; the libraries of our test host serve as link stubs.
-        target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> -lmx -lmex -lmat)
-        add_dependencies(${name} mx mex mat)
+        # By name, in the host's order (the host-call list's); the libraries of our test
+        # host, targets of the same names, serve as link stubs.
+        mex_host_libraries(libraries ${MEX_PLATFORM})
+        list(TRANSFORM libraries PREPEND -l OUTPUT_VARIABLE link_names)
+        target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> ${link_names})
+        add_dependencies(${name} ${libraries})
     elseif(MEX_PE)
         # As on Linux: no start files, no C runtime, no libgcc, and no entry point (-e 0
         # leaves AddressOfEntryPoint at 0, so the loader runs nothing of ours on load or
@@ -114,7 +153,7 @@ function(add_mex name)
         target_link_options(${name} PRIVATE
             -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp
             -Wl,--disable-auto-image-base -Wl,--strip-all)
-        target_link_libraries(${name} PRIVATE mex_import_libs)
+        target_link_libraries(${name} PRIVATE mex_host_stubs)
     elseif(MEX_MACHO)
         # A loadable bundle for the given macOS release, linked against our own link stubs:
         # the host's libmx, libmex and libmat by @rpath, and libSystem.
@@ -130,9 +169,7 @@ function(add_mex name)
         # link the same command line.
         target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
             -nostdlib -Wl,-exported_symbol,_mexFunction)
-        target_link_libraries(${name} PRIVATE
-            ${PROJECT_SOURCE_DIR}/mexapi/libmx.tbd ${PROJECT_SOURCE_DIR}/mexapi/libmex.tbd
-            ${PROJECT_SOURCE_DIR}/mexapi/libmat.tbd ${PROJECT_SOURCE_DIR}/mexapi/libSystem.tbd)
+        target_link_libraries(${name} PRIVATE mex_host_stubs)
     endif()
 endfunction()
 
