@@ -14,9 +14,12 @@ OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 PLATFORMS  = linux32 windows64 windows32 macos64
 # Sanitizer builds of the tests (ASan with UBSan, TSan), for make test.
 SANITIZED  = asan tsan
+# Test builds (toolchains/): 64-bit ARM Linux, run under qemu-aarch64, and the builds of the
+# two functions without -ffp-contract=off, at -O3, for ARM and for an FMA-capable x86.
+TEST_BUILDS = linux-arm64 linux-arm64-o3 linux64-haswell-o3
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean octave-pkg fuzz sanitized bench
+.PHONY: all setup build demo test clean octave-pkg fuzz sanitized test-builds bench
 
 all: build
 
@@ -34,7 +37,7 @@ build: setup
 demo: build
 	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
-test: build sanitized
+test: build sanitized test-builds
 	cd $(BUILD)/linux64 && ctest --output-on-failure -j $(JOBS)
 
 clean:
@@ -49,6 +52,13 @@ sanitized: setup
 	@set -e; for s in $(SANITIZED); do \
 	    cmake -S . -B $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
 	    cmake --build $(BUILD)/$$s -j $(JOBS); \
+	done
+
+# The test builds, which make test runs from the 64-bit Linux build.
+test-builds: setup
+	@set -e; for b in $(TEST_BUILDS); do \
+	    cmake -S . -B $(BUILD)/$$b -DCMAKE_TOOLCHAIN_FILE=toolchains/$$b.cmake; \
+	    cmake --build $(BUILD)/$$b -j $(JOBS); \
 	done
 
 fuzz: setup

@@ -1,7 +1,8 @@
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
 # the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
 #
-#   MEX_PLATFORM   linux64 | linux32 | windows64 | windows32 | macos64
+#   MEX_PLATFORM   linux64 | linux32 | windows64 | windows32 | macos64, or the test-only
+#                  linux-arm64 (run under qemu-aarch64)
 #   MEX_SUFFIX     the host's file extension for that platform
 #   MEX_DIST_DIR   where the deliverables go (one flat folder for every platform)
 
@@ -27,11 +28,28 @@ elseif(MEX_PLATFORM STREQUAL "windows32")
 elseif(MEX_PLATFORM STREQUAL "macos64")
     set(MEX_SUFFIX .mexmaci64)
     set(MEX_MACHO ON)
+elseif(MEX_PLATFORM STREQUAL "linux-arm64")
+    set(MEX_SUFFIX .so)
+    set(MEX_ELF ON)
+    set(MEX_TEST_BUILD ON)
 else()
     message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
 endif()
 
-set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
+# MEX_UNCONTRACTED: the two functions built as a user's compiler might build them, at -O3 and
+# with the compiler's own default for contraction (plus MEX_UNCONTRACTED_FLAGS), to show that
+# the sources alone keep the order of operations (toolchains/*-o3.cmake).
+option(MEX_UNCONTRACTED "Build the functions at -O3 without -ffp-contract=off (a test build)" OFF)
+if(MEX_UNCONTRACTED)
+    set(MEX_TEST_BUILD ON)
+endif()
+
+# A test build makes no deliverable: its modules stay in its own build folder.
+if(MEX_TEST_BUILD)
+    set(MEX_DIST_DIR ${CMAKE_BINARY_DIR}/mex)
+else()
+    set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
+endif()
 
 # CMake links every Windows target against a list of system DLLs by default; a deliverable
 # imports from libmx.dll and libmex.dll alone, so nothing else may be on its link line.
@@ -65,6 +83,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND MEX_COMPILE_FLAGS -fno-builtin -nostdinc++)
 else()
     list(APPEND MEX_COMPILE_FLAGS -fno-tree-loop-distribute-patterns)
+endif()
+if(MEX_UNCONTRACTED)
+    list(REMOVE_ITEM MEX_COMPILE_FLAGS -O2 -ffp-contract=off)
+    list(PREPEND MEX_COMPILE_FLAGS -O3 ${MEX_UNCONTRACTED_FLAGS})
 endif()
 
 # add_mex(NAME SOURCES src... [MACOS_MIN version])
@@ -127,6 +149,9 @@ endfunction()
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
     cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
+    if(MEX_TEST_BUILD)
+        return()
+    endif()
     if(NOT MKOCTFILE)
         message(FATAL_ERROR "mkoctfile not found: install octave-dev")
     endif()

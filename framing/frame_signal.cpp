@@ -1,3 +1,4 @@
+#include "../simd/fp_exact.h"  // first: every operation stays as written
 #include "frame_signal.h"
 #include "frame_kernels.h"
 

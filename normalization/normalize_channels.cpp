@@ -1,3 +1,4 @@
+#include "../simd/fp_exact.h"  // first: every operation stays as written
 #include "normalize_channels.h"
 #include "normalize_kernels.h"
 

@@ -12,6 +12,10 @@ packages=(
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
     libclang-rt-14-dev               # sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/)
     wine wine64 wine32:i386          # running the Windows deliverables here
+    # 64-bit ARM Linux test build (clang cross-compiles, lld links) and qemu-user, which runs
+    # it and x86 code on other processor models; these install beside g++-multilib, which
+    # g++-aarch64-linux-gnu would remove
+    libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross qemu-user
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
 )
 

@@ -23,6 +23,8 @@ const char* const kPlatform = "windows64";
 const char* const kPlatform = "windows32";
 #elif defined(__x86_64__)
 const char* const kPlatform = "linux64";
+#elif defined(__aarch64__)
+const char* const kPlatform = "linux-arm64";
 #else
 const char* const kPlatform = "linux32";
 #endif

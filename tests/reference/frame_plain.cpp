@@ -1,3 +1,4 @@
+#include "../../simd/fp_exact.h"  // first: every operation stays as written
 #include "reference.h"
 
 // One pass over the output in memory order; each frame of the input and the window are
