@@ -1,8 +1,11 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # make        set up, then build every deliverable of every platform into dist/
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
 # make clean  remove build/ and dist/
 # make octave-pkg  set up, build, then show the Octave package written to dist/
+# make release     set up, build, then show the release written to dist/release/: the
+#                  toolbox archive, the Octave package and SHA256SUMS
 # make fuzz   the long fuzzing campaign: FUZZ_RUNS (10 million) calls of each function
 # make bench  build, then time the routines and the deliverables; writes BENCHMARKS.md
 #             and docs/bench.png (a few minutes)
@@ -19,7 +22,7 @@ SANITIZED  = asan tsan
 TEST_BUILDS = linux-arm64 linux-arm64-o3 linux64-haswell-o3
 FUZZ_RUNS ?= 10000000
 
-.PHONY: all setup build demo test clean octave-pkg fuzz sanitized test-builds bench
+.PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench
 
 all: build
 
@@ -47,6 +50,9 @@ clean:
 OCTAVE_PKG = dist/$(shell sed -n 's/^Name: *//p' package/DESCRIPTION)-$(shell sed -n 's/^Version: *//p' package/DESCRIPTION).tar.gz
 octave-pkg: build
 	@test -f $(OCTAVE_PKG) && echo "Octave package: $(CURDIR)/$(OCTAVE_PKG)"
+# The linux64 build writes the release too (release/CMakeLists.txt).
+release: build
+	@cd dist/release && sha256sum -c --quiet SHA256SUMS && echo "Release in $(CURDIR)/dist/release:" && cat SHA256SUMS
 # The sanitizer builds, which make test runs from the 64-bit Linux build.
 sanitized: setup
 	@set -e; for s in $(SANITIZED); do \

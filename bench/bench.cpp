@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Side by side in one run: memcpy of the output's bytes, the plain routines, the fast
  * routines, and the deliverables (shipped and plain-built) called through the light host.

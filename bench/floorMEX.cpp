@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // floorMEX(X): a copy of X in a new matrix. The least a function that returns a matrix of
 // its input's size has to pay in the host: create the output, write all of it.
 #include "mexapi.h"

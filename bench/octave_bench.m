@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 % octave_bench(dist, floordir, outfile): end-to-end times in Octave, one line per case
 % ("name seconds", the median of several calls), for bench/report.py.
 %   quenlatMEX(X) beside zscore(X, 1) and floorMEX(X) (create the output, copy into it);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The entry point built over the plain routine, to time the deliverable as it was before
 // the fast kernels, through the same host.
 #include "frame_signal.h"

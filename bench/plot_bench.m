@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 % plot_bench(sweep, png): time per output element against size, from the files SWEEP.norm
 % and SWEEP.frame written by bench/report.py (elements, memcpy, plain, fast; ns each).
 % Drawn headless with gnuplot.

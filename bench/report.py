@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
 """Writes BENCHMARKS.md and the sweep table for the plot from one run of `make bench`.
 
     report.py BENCH_JSON OCTAVE_TXT SWEEP NOTES_MD BENCHMARKS_MD

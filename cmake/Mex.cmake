@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
 # the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
 #
@@ -122,9 +123,13 @@ function(add_mex name)
         # libraries made from our own .def files (mexapi/CMakeLists.txt). A call the
         # compiler adds on its own (memcpy, ___chkstk_ms for a frame over 4 KiB, __divdi3
         # for 64-bit division on 32-bit) has nothing to bind to and fails the link.
-        # No time stamp in the header: the same sources give the same file.
+        # The same sources give the same file, wherever they are built: no time stamp in
+        # the header, an image base that is not made from the output path (the loader
+        # relocates the DLL anyway), and no symbol table (whose names hold build paths; the
+        # host needs only the export directory, the imports and the unwind data, all kept).
         target_link_options(${name} PRIVATE
-            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp)
+            -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp
+            -Wl,--disable-auto-image-base -Wl,--strip-all)
         target_link_libraries(${name} PRIVATE mex_import_libs)
     elseif(MEX_MACHO)
         # A loadable bundle for the given macOS release, linked against our own link stubs:

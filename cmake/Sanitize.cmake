@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Sanitizer builds of the 64-bit Linux code (toolchains/asan.cmake, toolchains/tsan.cmake).
 # They make no deliverable: every source, our test host included, is compiled with the
 # sanitizer, and add_mex makes of each function

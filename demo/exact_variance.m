@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function v = exact_variance(x)
 % The population variance of the doubles in column x, far more exact than one double holds:
 % every sum and product is carried in double-double arithmetic (error-free transformations),

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function paths = pictures(folder)
 % Draws the demo's two pictures headless (gnuplot) into FOLDER and returns their paths:
 %   brastel_chirp.png      a chirp framed with a Hann window by brastelMEX: the frames as an

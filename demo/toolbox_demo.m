@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 % A short tour: normalize two channels, then show what came back.
 disp('--- quenlatMEX: two channels, mean and variance normalization (mode 3) ---');
 x = [1 10; 2 20; 3 30; 4 50]
@@ -27,11 +28,11 @@ window = 0.5 - 0.5 * cos(2 * pi * (0:blockSize - 1)' / blockSize);
 nFrames = floor((numel(signal) - blockSize) / hopSize) + 1;
 frames = brastelMEX(signal, blockSize, hopSize, window, nFrames);
 printf('%d samples -> frames of size %d x %d\n', numel(signal), rows(frames), columns(frames));
-image = uint8(round(255 * (frames + 1) / 2));
-path = fullfile(tempdir(), 'brastel_frames.png');
-imwrite(image, path);
-printf('frames saved as an image (one column per frame): %s\n', path);
 
 disp('--- pictures of both functions, drawn headless with gnuplot ---');
-paths = pictures(tempdir());
+% A folder of this run's own, so that runs side by side never overwrite each other.
+folder = tempname();
+mkdir(folder);
+printf('pictures are written to %s\n', folder);
+paths = pictures(folder);
 printf('picture saved: %s\n', paths{:});

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function errors = variance_precision(draws)
 % Where the one-pass variance of quenlatMEX loses precision, and how two calls avoid it.
 % DRAWS sets of 1000 samples of standard deviation 0.01 (randn from state 1; 25 sets unless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * brastelMEX: frames = brastelMEX(input,blockSize,hopSize,window,nFrames)
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef FRAMING_FRAME_KERNELS_H
 #define FRAMING_FRAME_KERNELS_H
 

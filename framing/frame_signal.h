@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef FRAMING_FRAME_SIGNAL_H
 #define FRAMING_FRAME_SIGNAL_H
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The long fuzzing campaign (make fuzz): RUNS fuzzed calls of each function, both targets at
 # once, each in one process, from the committed seeds.
 #

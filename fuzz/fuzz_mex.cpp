@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * libFuzzer target: one call of the linked mexFunction (quenlatMEX or brastelMEX, built
  * from their entry-point and routine sources) through our own host, with an argument list

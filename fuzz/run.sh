@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # One fuzzing run of one target, starting from its committed seeds.
 #
 #   fuzz/run.sh TARGET SEEDS WORK [libFuzzer options...]

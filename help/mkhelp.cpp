@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
  * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m
- *   mkhelp Contents OUTPUT.m VERSION     the contents page: one line per function
+ *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
+ *                                           the version line (DATE as 22-Dec-2026)
  */
 #include <cstdio>
 #include <cstring>
@@ -59,23 +61,29 @@ std::string commented(const std::string& text)
     return out;
 }
 
+// Copyright and licence, after a blank line: help shows only the first block of comments.
+const char* const licence = "\n"
+                            "% Copyright (c) 2026, the quenlatbrastel authors\n"
+                            "% SPDX-License-Identifier: BSD-3-Clause\n";
+
 std::string helpFile(const std::string& name, const std::string& usage)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform.
-    return "function varargout = " + name + "(varargin)\n" + commented(usage) +
-           "\nerror('" + name + ":noBinary', ['" + name +
+    return "function varargout = " + name + "(varargin)\n" + commented(usage) + licence +
+           "error('" + name + ":noBinary', ['" + name +
            " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
            "end\n";
 }
 
-std::string contentsFile(const std::string& version)
+// The second line is the version line in the form ver reads.
+std::string contentsFile(const std::string& version, const std::string& date)
 {
     return "% Signal toolbox: compiled channel normalization and framing\n"
-           "% Version " + version + "\n"
+           "% Version " + version + " " + date + "\n"
            "%\n"
            "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
-           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n";
+           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n" + licence;
 }
 
 } // namespace
@@ -87,11 +95,11 @@ int main(int argc, char** argv)
         text = helpFile("quenlatMEX", printedText(quenlatUsage));
     } else if (argc == 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
         text = helpFile("brastelMEX", printedText(brastelUsage));
-    } else if (argc == 4 && std::strcmp(argv[1], "Contents") == 0) {
-        text = contentsFile(argv[3]);
+    } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
+        text = contentsFile(argv[3], argv[4]);
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m\n"
-                             "       mkhelp Contents OUTPUT.m VERSION\n");
+                             "       mkhelp Contents OUTPUT.m VERSION DATE\n");
         return 2;
     }
     FILE* out = std::fopen(argv[2], "wb");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * The host interface of the MEX functions: the few mx and mex calls they make.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Conventions shared by the entry points: how a scalar parameter becomes a count, how a
  * usage text is printed, and which arrays count as real double data.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Writes the Octave package: the sources and the build rule under src/, the help files and
-# the contents page under inst/, the package's own files at the top.
+# the contents page under inst/, the package's own files and NEWS at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR
 set -eu
 output=$1
@@ -14,6 +15,7 @@ trap 'rm -rf "$stage"' EXIT
 top=$stage/$name-$version
 mkdir -p "$top/inst" "$top/src"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
+cp "$root/NEWS" "$top/"
 cp "$root/package/Makefile" "$top/src/"
 shopt -s nullglob
 for dir in mexapi simd normalization framing; do
@@ -22,8 +24,9 @@ for dir in mexapi simd normalization framing; do
 done
 cp "$help"/{quenlatMEX,brastelMEX,Contents}.m "$top/inst/"
 
-# The same sources give the same archive: fixed order, owner and times.
+# The same sources give the same archive: fixed order, owner, permissions and times.
 date=$(sed -n 's/^Date: *//p' "$root/package/DESCRIPTION")
 tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime="$date 00:00Z" \
+    --mode=u=rwX,go=rX \
     -cf - "$name-$version" | gzip -n -9 > "$output.tmp"
 mv "$output.tmp" "$output"

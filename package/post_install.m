@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function post_install(desc)
 % Octave finds the help text of a compiled function only in a .m file in the same folder,
 % while pkg installs the .mex files into a folder of their own: move the help files there.

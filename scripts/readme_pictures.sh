@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Redraws the README's pictures, docs/brastel_chirp.png and docs/quenlat_channels.png, with
 # the demo's own drawing code (demo/pictures.m) and the freshly built Octave functions.
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages the build and the tests need. As root it installs what is
 # missing; otherwise it prints the apt-get line to run and fails.
 set -eu
@@ -17,6 +18,7 @@ packages=(
     # g++-aarch64-linux-gnu would remove
     libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross qemu-user
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
+    unzip                            # the release test unpacks the toolbox archive
 )
 
 missing=()

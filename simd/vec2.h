@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Two doubles side by side in one SSE2 register, for the fast kernels of both routines.
  *

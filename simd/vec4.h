@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Four doubles side by side in one AVX register, for the kernels that the CPU check below
  * admits. Only functions marked SIMD_AVX may use vec4, and they run only where cpuHasAvx()

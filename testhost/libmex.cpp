@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The console and error half of our test host: output is captured, an error ends the call.
 #define MXHOST_BUILDING 1
 #include "mxhost.h"

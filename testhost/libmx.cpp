@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * The array half of our test host. Arrays are real or complex, full or sparse, of a few
  * classes; their data is stored the way a host stores it, in buffers of exactly the size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Loads a built deliverable file and finds its exported mexFunction.
 #ifndef TESTHOST_LOADER_H
 #define TESTHOST_LOADER_H

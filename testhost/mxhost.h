@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Our own stand-in for the host's libmx and libmex: just enough of a MEX host to load a
  * built deliverable and call it, plus the test-only calls (prefix mxhost) that build

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # 64-bit macOS (x86_64), cross-built with clang and ld64.lld. There is no macOS SDK here:
 # the deliverables need no C or C++ library headers, and they link against link stubs of
 # our own (mexapi/*.tbd). The minimum macOS version is set per deliverable (add_mex).

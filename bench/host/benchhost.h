@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * A light host for timing the shipped Linux deliverables: just the mx and mex calls they
  * make, with nothing logged or checked. Matrix creation hands out buffers the benchmark

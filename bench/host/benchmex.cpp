@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // libmex of the benchmark host: a deliverable that prints or fails has been called wrongly.
 #include <cstdarg>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // libmx of the benchmark host (see benchhost.h).
 #include "benchhost.h"
 

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "cases.h"
+
+#include <cmath>
 
 namespace {
 
@@ -59,11 +62,41 @@ Case withError(Case c, const char* message)
     return c;
 }
 
+// Each frame sample is one product of a signal sample and a window value: two payloads meet
+// where both are NaNs of different payloads. (Infinity times zero makes a NaN from two
+// numbers, and it meets nothing.)
+std::vector<bool> productPayloadsMeet(const Case& c, int, size_t rows, size_t cols)
+{
+    if (c.inputs.size() < 5) {
+        return {};
+    }
+    const Arg& x = c.inputs[0];
+    const Arg& w = c.inputs[3];
+    if (x.cls != MXHOST_DOUBLE || w.cls != MXHOST_DOUBLE || x.values.empty() ||
+        w.values.empty() || c.inputs[2].values.empty()) {
+        return {};
+    }
+    const double hop = std::trunc(c.inputs[2].values[0]);
+    std::vector<bool> meet(rows * cols, false);
+    for (size_t f = 0; f < cols; ++f) {
+        for (size_t i = 0; i < rows && i < w.values.size(); ++i) {
+            const double at = (double)f * hop + (double)i;
+            if (!(at >= 0 && at < (double)x.values.size())) {
+                continue;
+            }
+            const uint64_t a = bitsOf(x.values[(size_t)at]);
+            const uint64_t b = bitsOf(w.values[i]);
+            meet[f * rows + i] = isNaNBits(a) && isNaNBits(b) && payloadOf(a) != payloadOf(b);
+        }
+    }
+    return meet;
+}
+
 } // namespace
 
 Suite brastelSuite()
 {
-    Suite suite{"brastelMEX", kUsage, {}};
+    Suite suite{"brastelMEX", kUsage, {}, productPayloadsMeet};
     std::vector<Case>& t = suite.cases;
     const Arg signal = column(kSignal);
     const Arg window = column(kWindow);
@@ -129,6 +162,24 @@ Suite brastelSuite()
     t.push_back(frames("one sample", column({3}), 1, 1, column({-2}), 1, {outMatrix(1, 1, {-6})}));
     t.push_back(frames("NaN window row, infinity times zero", column({1, Inf, 3, 4}), 2, 2,
                        column({NaN, 0}), 2, {outMatrix(2, 2, {NaN, NaN, NaN, 0})}));
+    // NA, one payload, stays NA, also where an NA sample meets an NA window value; a
+    // signalling NaN times NA leaves open which payload survives (the transcripts say "NaN").
+    {
+        const Arg x = withBits(withBits(column({1, 0, 3, 4, 0}), 1, kNA), 4, kNA);
+        const Arg w = withBits(column({0, 2}), 0, kNA);
+        Out y = outMatrix(2, 4, {0, 0, 0, 6, 0, 8, 0, 0});
+        for (size_t i : {0, 1, 2, 4, 6, 7}) {
+            y = withBits(y, i, kNA);
+        }
+        t.push_back(frames("NA in the signal and the window stays NA", x, 2, 1, w, 4, {y}));
+        const Arg s = withBits(withBits(column({0, 0, 2}), 0, 0x7ff4000000000001u), 1, kNA);
+        const Arg ww = withBits(withBits(column({0, 0}), 0, kNA), 1, kNA);
+        Out z = outMatrix(2, 2, {NaN, 0, 0, 0});
+        for (size_t i : {1, 2, 3}) {
+            z = withBits(z, i, kNA);
+        }
+        t.push_back(frames("a signalling NaN sample times an NA window value", s, 2, 1, ww, 2, {z}));
+    }
     t.push_back(frames("window longer than a block, any shape", signal, 2, 1,
                        matrix(2, 2, {2, 3, 99, 99}), 2, {outMatrix(2, 2, {2, 6, 4, 9})}));
 

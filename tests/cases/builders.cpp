@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "cases.h"
 
 #include <cstring>
@@ -24,6 +25,21 @@ Out withBits(Out o, size_t index, uint64_t bits)
     std::memcpy(&o.values.at(index), &bits, sizeof bits);
     return o;
 }
+
+uint64_t bitsOf(const double& d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+bool isNaNBits(uint64_t bits)
+{
+    return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u &&
+           (bits & 0x000fffffffffffffu) != 0;
+}
+
+uint64_t payloadOf(uint64_t nanBits) { return nanBits | 0x0008000000000000u; }
 
 Arg column(std::vector<double> values)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * The case table shared by every platform's runner: argument lists, and what the call
  * must print, raise and return. Expected doubles are compared by their bits; a quiet NaN
@@ -41,10 +42,19 @@ struct Case {
     std::string callsAbsent;       // host calls that must not occur
 };
 
+// Where two different NaN payloads meet in one addition or multiplication, IEEE 754 leaves
+// open which one survives, and compilers order the operands of + and * differently. A
+// payload is a NaN's bits once quieted; a NaN that an invalid operation makes (0/0,
+// Inf - Inf, the root of a negative number) counts as one of its own, unlike every input's.
+// For output slot `slot` of c, of rows x cols, the elements where two payloads can meet
+// (empty: none); a transcript writes a NaN there as "NaN" instead of its bits.
+typedef std::vector<bool> (*PayloadsMeet)(const Case& c, int slot, size_t rows, size_t cols);
+
 struct Suite {
     const char* function;
     const char* usageText;
     std::vector<Case> cases;
+    PayloadsMeet payloadsMeet;
 };
 
 Suite quenlatSuite();
@@ -60,6 +70,14 @@ Out withBits(Out o, size_t index, uint64_t bits);
 
 // A call with nlhs outputs requested that returns normally with these outputs.
 Case call(std::string name, int nlhs, std::vector<Arg> inputs, std::vector<Out> outputs);
+
+// The bits of a double in memory, and the payload of a NaN (its bits once quieted).
+uint64_t bitsOf(const double& d);
+bool isNaNBits(uint64_t bits);
+uint64_t payloadOf(uint64_t nanBits);
+
+// Octave's NA, a quiet NaN with a payload of its own.
+inline constexpr uint64_t kNA = 0x7ff840f440000000u;
 
 // Argument builders.
 Arg column(std::vector<double> values);

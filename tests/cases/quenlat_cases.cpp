@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "cases.h"
 #include "reference.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -90,11 +93,61 @@ Case againstPlain(int32_t rows, int32_t cols, int32_t flag, const char* what)
                 {outMatrix(rows, cols, y), outMatrix(scaleRows, cols, scale)});
 }
 
+// A channel's statistics combine all of its samples, and every output of the channel combines
+// a sample with them, so two payloads meet in a channel that holds two different input
+// payloads, or an input NaN and the NaN that Inf - Inf makes in the running sum before the
+// first input NaN is added (the one place where an invalid operation can take an operand
+// that meets an input NaN: once a NaN is in the sum, every later operation of the channel
+// has a NaN operand and makes none). Mode 0 copies, and combines nothing.
+std::vector<bool> channelPayloadsMeet(const Case& c, int, size_t rows, size_t cols)
+{
+    if (c.inputs.empty() || c.inputs.size() > 2) {
+        return {};
+    }
+    const Arg& x = c.inputs[0];
+    if (x.cls != MXHOST_DOUBLE || x.complex || x.sparse || x.values.empty()) {
+        return {};
+    }
+    if (c.inputs.size() == 2) {
+        const Arg& flag = c.inputs[1];
+        const double v = flag.values.empty() ? 0.0 : flag.values[0];
+        if (!(v >= 1.0 && v < 4.0)) {
+            return {};
+        }
+    }
+    std::vector<bool> meet(rows * cols, false);
+    for (size_t j = 0; j < x.cols && j < cols; ++j) {
+        std::vector<uint64_t> payloads;
+        bool generated = false;
+        double sum = 0.0;
+        for (size_t i = 0; i < x.rows; ++i) {
+            const uint64_t bits = bitsOf(x.values[j * x.rows + i]);
+            if (!isNaNBits(bits)) {
+                if (payloads.empty()) {
+                    sum = sum + x.values[j * x.rows + i];
+                    generated = generated || sum != sum;
+                }
+                continue;
+            }
+            const uint64_t p = payloadOf(bits);
+            if (std::find(payloads.begin(), payloads.end(), p) == payloads.end()) {
+                payloads.push_back(p);
+            }
+        }
+        if (payloads.size() >= 2 || (payloads.size() == 1 && generated)) {
+            for (size_t i = 0; i < rows; ++i) {
+                meet[j * rows + i] = true;
+            }
+        }
+    }
+    return meet;
+}
+
 } // namespace
 
 Suite quenlatSuite()
 {
-    Suite suite{"quenlatMEX", kUsage, {}};
+    Suite suite{"quenlatMEX", kUsage, {}, channelPayloadsMeet};
     std::vector<Case>& t = suite.cases;
 
     // Argument counts: usage text, then the message; the input count is tested first.
@@ -164,6 +217,48 @@ Suite quenlatSuite()
                      {outMatrix(1, 3, {Inf, -Inf, NaN}), outMatrix(1, 3, {0, 0, 0})}));
     t.push_back(call("one sample, mode 3: NaN, mean is the sample", 2,
                      {scalar(5), scalar(3)}, {outMatrix(1, 1, {NaN}), outMatrix(2, 1, {5, 0})}));
+
+    // Octave's NA, one payload, comes out as the same NA from every mode, beside infinities
+    // that meet only after it (in [Inf; NA; -Inf] the running sum is NA before -Inf comes).
+    for (int32_t flag = 0; flag <= 3; ++flag) {
+        const Arg na = withBits(withBits(matrix(3, 2, {1, 0, 3, Inf, 0, -Inf}), 1, kNA), 4, kNA);
+        Out out = flag == 0 ? Out{3, 2, na.values} : outFilled(3, 2, 0.0);
+        Out stats = outFilled(flag == 3 ? 2 : 1, 2, 0.0);
+        for (size_t i = 0; flag != 0 && i < out.values.size(); ++i) {
+            out = withBits(out, i, kNA);
+        }
+        for (size_t i = 0; flag != 0 && i < stats.values.size(); ++i) {
+            stats = withBits(stats, i, kNA);
+        }
+        t.push_back(call("NA stays NA, mode " + std::to_string(flag), 2, {na, scalar(flag)},
+                         {out, stats}));
+    }
+    // Two payloads in one channel: which survives is left open (the transcripts say "NaN").
+    // Channel 1: a quiet NaN and a signalling one; channel 2: NA and the NaN of Inf - Inf;
+    // channel 3 holds NA alone and stays NA.
+    for (int32_t flag = 1; flag <= 3; ++flag) {
+        std::vector<double> x(72);
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] = (double)(i % 24 + 1);
+        }
+        Arg two = matrix(24, 3, x);
+        two = withBits(two, 4, 0x7ff8000000000000u);
+        two = withBits(two, 23, 0x7ff4000000000001u);
+        two.values[24] = Inf;
+        two.values[25] = -Inf;
+        two = withBits(two, 30, kNA);
+        two = withBits(two, 60, kNA);
+        Out out = outFilled(24, 3, NaN);
+        Out stats = outFilled(flag == 3 ? 2 : 1, 3, NaN);
+        for (size_t i = 48; i < 72; ++i) {
+            out = withBits(out, i, kNA);
+        }
+        for (size_t i = stats.values.size() - stats.rows; i < stats.values.size(); ++i) {
+            stats = withBits(stats, i, kNA);
+        }
+        t.push_back(call("two NaN payloads in a channel, mode " + std::to_string(flag), 2,
+                         {two, scalar(flag)}, {out, stats}));
+    }
 
     // Empty shapes.
     t.push_back(call("0x3 mode 1: statistics are NaN", 2, {empty(0, 3), scalar(1)},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Runs the case table of one function against a built deliverable through our test host.
  *
@@ -58,11 +59,10 @@ std::string hex(uint64_t bits)
 // for telling two platforms' results apart and keeps the transcript small.
 const size_t kListedElements = 256;
 
-uint64_t fnv1a(const double* data, size_t count)
+uint64_t fnv1a(const std::vector<uint64_t>& words)
 {
     uint64_t hash = 0xcbf29ce484222325u;
-    for (size_t i = 0; i < count; ++i) {
-        const uint64_t bits = bitsAt(&data[i]);
+    for (const uint64_t bits : words) {
         for (int b = 0; b < 64; b += 8) {
             hash = (hash ^ ((bits >> b) & 0xff)) * 0x100000001b3u;
         }
@@ -195,12 +195,24 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         const size_t cols = mxGetN(slots[s]);
         const double* data = mxGetPr(slots[s]);
         transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
+        // Every bit, except a NaN where two payloads may have met: "NaN" (hashed as the
+        // quiet NaN 7ff8000000000000).
+        const std::vector<bool> meet = suite.payloadsMeet(c, s, rows, cols);
+        std::vector<uint64_t> written(rows * cols);
+        std::vector<bool> anyNaN(rows * cols, false);
+        for (size_t i = 0; i < rows * cols; ++i) {
+            written[i] = bitsAt(&data[i]);
+            if (!meet.empty() && meet[i] && isNaN(written[i])) {
+                written[i] = 0x7ff8000000000000u;
+                anyNaN[i] = true;
+            }
+        }
         if (rows * cols <= kListedElements) {
             for (size_t i = 0; i < rows * cols; ++i) {
-                transcript += " " + hex(bitsAt(&data[i]));
+                transcript += anyNaN[i] ? std::string(" NaN") : " " + hex(written[i]);
             }
         } else {
-            transcript += " fnv1a " + hex(fnv1a(data, rows * cols));
+            transcript += " fnv1a " + hex(fnv1a(written));
         }
         transcript += "\n";
         if (rows != want.rows || cols != want.cols) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The transcripts of one function's case table (what every call printed, raised and
 # returned, doubles by their bits) must be identical on every platform that ran it.
 #   same_everywhere.sh DIR FUNCTION PLATFORM...

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function results = brastel_tests()
 % brastelMEX as Octave calls it. Octave prefixes an error raised by a MEX function with
 % the function's name.

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function [printed, message, outs] = capture(fn, nout)
 % Calls fn with nout outputs; returns what it printed, the message of the error it ended
 % with ('' when it returned) and its outputs.

@@ -1,8 +1,9 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function results = package_tests(tarball, name)
 % The Octave package as a user installs it, but into a temporary prefix with package lists
 % of its own: the user's lists and packages are never read or written, and installing from
 % a file fetches nothing. Installs, loads, runs the function tests against the installed
-% functions, checks the help, uninstalls, and removes every file it made.
+% functions, checks the help and the news, uninstalls, and removes every file it made.
   results = struct('name', {}, 'ok', {});
   work = tempname();
   mkdir(work);
@@ -22,6 +23,9 @@ function results = package_tests(tarball, name)
       results(end+1) = result([fn{1} ' loads from the package'], ...
           strncmp(found, home, numel(home)) && numel(found) > 4 && strcmp(found(end-3:end), '.mex'));
     end
+
+    results(end+1) = result('news names this version', ~isempty(strfind(evalc(['news ' name]), ...
+        sprintf('changes in %s %s ', name, installed{1}.version))));
 
     results = [results quenlat_tests() brastel_tests() toolbox_tests(home)];
 

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function results = pictures_tests(demo)
 % The demo's pictures are drawn headless (gnuplot) at their size and are not blank.
   results = struct('name', {}, 'ok', {});

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function results = precision_tests(demo)
 % The two-call recipe of the README keeps the variance accurate where the one-pass variance
 % of a single call does not: 1000 samples of standard deviation 0.01 at offset 1e6, against

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function random_calls(n)
 % Calls quenlatMEX and brastelMEX, alternately and in one session, with n random argument
 % lists each: any count of inputs and outputs, numeric, logical, char, cell, struct,

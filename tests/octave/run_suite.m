@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function run_suite(name, label, varargin)
 % Runs the Octave tests NAME_tests.m (given any further arguments) against whichever
 % functions are first on the path, prints a closing "N passed, N failed" line and exits

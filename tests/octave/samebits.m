@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function ok = samebits(actual, expected)
 % True when actual has expected's size and class double and each element's bits; an
 % expected NaN (Octave's own NaN) stands for any NaN.

@@ -1,3 +1,4 @@
+% SPDX-License-Identifier: BSD-3-Clause
 function results = toolbox_tests(folder)
 % A toolbox folder as a user meets it: `help FOLDERNAME` lists both functions, and where
 % only the help files are present, `help NAME` shows the function's whole usage text and a

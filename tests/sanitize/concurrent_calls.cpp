@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 /*
  * Both functions called from several threads at once, as a worker pool of the host does.
  *

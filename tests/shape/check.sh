@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Sourced by the shape scripts: check DESCRIPTION COMMAND... runs one check and prints its
 # verdict; summary NAME prints the closing line and gives the exit status.
 failures=0

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The shape of a Linux deliverable, as a host's loader sees it.
 #   elf_shape.sh FILE CREATION   (CREATION: mxCreateDoubleMatrix@v7.3 or mxCreateDoubleMatrix_700)
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The shape of a macOS deliverable: it cannot run here, so its structure is all we check.
 #   macho_shape.sh FILE MINIMUM_MACOS
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # The shape of a Windows deliverable, as a host's loader sees it.
 #   pe_shape.sh FILE FORMAT CREATION   (FORMAT: pei-x86-64 or pei-i386)
 set -u

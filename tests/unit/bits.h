@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Doubles compared by their bits in the unit tests.
 #ifndef TESTS_UNIT_BITS_H
 #define TESTS_UNIT_BITS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The fast kernels against the plain routines, bit for bit, over awkward shapes, values and
 // alignments. Every kernel choice runs, whatever the selection would pick on this machine.
 #include "frame_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // frameSignal on plain arrays. Expected doubles are compared by their bits.
 #include "frame_signal.h"
 

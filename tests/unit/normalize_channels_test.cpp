@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // normalizeChannels on plain arrays. Expected doubles are compared by their bits.
 #include "normalize_channels.h"
 

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
+# Every source file names its licence in its first comment line: the first line, or the
+# second after a #! line (or the --- !tapi-tbd line of a link stub). Names each file that
+# does not.
+#   spdx.sh SOURCE_ROOT
+set -u
+root=$1
+cd "$root" || exit 1
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git ls-files --cached --others --exclude-standard)
+else
+    files=$(find . -path ./build -prune -o -path ./dist -prune -o -type f -print | sed 's|^\./||')
+fi
+
+missing=0
+checked=0
+while read -r file; do
+    case "$file" in
+        *.cpp|*.h|*.inc) tag='// SPDX-License-Identifier: BSD-3-Clause' ;;
+        *.cmake|*.sh|*.py|*.tbd|*CMakeLists.txt|*Makefile|.ci/run) tag='# SPDX-License-Identifier: BSD-3-Clause' ;;
+        *.m) tag='% SPDX-License-Identifier: BSD-3-Clause' ;;
+        *.def) tag='; SPDX-License-Identifier: BSD-3-Clause' ;;
+        *.map) tag='/* SPDX-License-Identifier: BSD-3-Clause */' ;;
+        *) continue ;;
+    esac
+    [ -f "$file" ] || continue
+    checked=$((checked + 1))
+    first=$(head -1 "$file")
+    line=$first
+    if [[ $first == '#!'* || $first == '--- !tapi'* ]]; then
+        line=$(sed -n 2p "$file")
+    fi
+    if [ "$line" != "$tag" ]; then
+        echo "FAIL $file: its first comment line is not: $tag"
+        missing=$((missing + 1))
+    fi
+done <<<"$files"
+echo "SPDX line: $checked source files, $missing without"
+[ "$checked" -gt 0 ] && [ "$missing" -eq 0 ]

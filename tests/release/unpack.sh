@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
+# The release as a user meets it: downloaded into an empty folder, checked with sha256sum -c,
+# the toolbox archive unpacked. The unpacked folder must hold exactly the toolbox files, its
+# Contents.m the version line of package/DESCRIPTION. Last, each .mexa64 gets the name Octave
+# loads (.mex) beside it, for the Octave tests that follow.
+#   unpack.sh RELEASE_DIR SOURCE_ROOT WORK_DIR
+set -u
+release=$1
+root=$2
+work=$3
+failures=0
+check() { # check DESCRIPTION COMMAND...: runs COMMAND, prints the verdict
+    local what=$1; shift
+    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+
+name=$(sed -n 's/^Name: *//p' "$root/package/DESCRIPTION")
+version=$(sed -n 's/^Version: *//p' "$root/package/DESCRIPTION")
+date=$(LC_ALL=C date -u -d "$(sed -n 's/^Date: *//p' "$root/package/DESCRIPTION")" +%d-%b-%Y)
+top=$name-$version
+
+rm -rf "$work"
+mkdir -p "$work/download" "$work/unpacked"
+cp "$release"/* "$work/download/"
+check "downloaded: $(ls "$work/download" | tr '\n' ' ')" \
+    test "$(ls "$work/download" | tr '\n' ' ')" = "SHA256SUMS $top-toolbox.zip $top.tar.gz "
+check "sha256sum -c SHA256SUMS" bash -c 'cd "$0" && sha256sum -c --strict SHA256SUMS' "$work/download"
+check "unzip $top-toolbox.zip" unzip -q "$work/download/$top-toolbox.zip" -d "$work/unpacked"
+
+expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt \
+    {quenlatMEX,brastelMEX}.{m,mexa64,mexglx,mexw32,mexw64,mexmaci64} | LC_ALL=C sort)
+check "one folder $top at the top" test "$(ls "$work/unpacked")" = "$top"
+files=$(cd "$work/unpacked/$top" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+if ! check "the folder holds exactly the toolbox files" test "$files" = "$expected"; then
+    diff <(echo "$expected") <(echo "$files") | sed 's/^/    /'
+fi
+check "no file is executable or writable by others" \
+    test -z "$(find "$work/unpacked" -type f -perm /0133)"
+check "Contents.m: % Version $version $date" \
+    test "$(sed -n 2p "$work/unpacked/$top/Contents.m")" = "% Version $version $date"
+check "README.txt names $top" grep -q "$top" "$work/unpacked/$top/README.txt"
+check "LICENSE is the sources' LICENSE" cmp -s "$root/LICENSE" "$work/unpacked/$top/LICENSE"
+
+for fn in quenlatMEX brastelMEX; do
+    ln -sf "$fn.mexa64" "$work/unpacked/$top/$fn.mex"
+done
+echo "release $top: $failures failed"
+[ "$failures" -eq 0 ]
