@@ -21,27 +21,42 @@ SANITIZED  = asan tsan
 # two functions without -ffp-contract=off, at -O3, for ARM and for an FMA-capable x86.
 TEST_BUILDS = linux-arm64 linux-arm64-o3 linux64-haswell-o3
 FUZZ_RUNS ?= 10000000
+# Quiet by default: each build step prints one line, and whatever it reports as an error or a
+# warning; its whole output is kept in build/logs/. VERBOSE=1 prints everything as it runs
+# (directories, commands, compiler lines).
+LOGS       = $(abspath $(BUILD))/logs
+QUIET      = VERBOSE=$(VERBOSE) $(CURDIR)/scripts/quiet.sh
+SAY        = $(if $(VERBOSE),:,echo)
+Q          = $(if $(VERBOSE),,@)
+# CMake reads a tree's toolchain file on its first configure only: passed again on a later
+# run, it would be reported as unused.
+CONFIGURE  = cmake --no-warn-unused-cli -S . -B
 
 .PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench
 
 all: build
 
 setup:
-	@scripts/setup.sh
+	@$(QUIET) $(LOGS)/setup.log scripts/setup.sh
 
 build: setup
 	@set -e; for p in $(PLATFORMS); do \
-	    cmake -S . -B $(BUILD)/$$p -DCMAKE_TOOLCHAIN_FILE=toolchains/$$p.cmake; \
-	    cmake --build $(BUILD)/$$p -j $(JOBS); \
+	    $(SAY) "build $$p"; \
+	    $(QUIET) $(LOGS)/$$p.configure.log \
+	        $(CONFIGURE) $(BUILD)/$$p -DCMAKE_TOOLCHAIN_FILE=toolchains/$$p.cmake; \
+	    $(QUIET) $(LOGS)/$$p.build.log cmake --build $(BUILD)/$$p -j $(JOBS); \
 	done
-	cmake -S . -B $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
-	cmake --build $(BUILD)/linux64 -j $(JOBS)
+	@$(SAY) "build linux64 and the tests"
+	@$(QUIET) $(LOGS)/linux64.configure.log \
+	    $(CONFIGURE) $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
+	@$(QUIET) $(LOGS)/linux64.build.log cmake --build $(BUILD)/linux64 -j $(JOBS)
 
 demo: build
-	$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
+	$(Q)$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
 test: build sanitized test-builds
-	cd $(BUILD)/linux64 && ctest --output-on-failure -j $(JOBS)
+	$(Q)cd $(BUILD)/linux64 && $(QUIET) --results $(LOGS)/test.log \
+	    ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) dist
@@ -56,19 +71,23 @@ release: build
 # The sanitizer builds, which make test runs from the 64-bit Linux build.
 sanitized: setup
 	@set -e; for s in $(SANITIZED); do \
-	    cmake -S . -B $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
-	    cmake --build $(BUILD)/$$s -j $(JOBS); \
+	    $(SAY) "build $$s"; \
+	    $(QUIET) $(LOGS)/$$s.configure.log \
+	        $(CONFIGURE) $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
+	    $(QUIET) $(LOGS)/$$s.build.log cmake --build $(BUILD)/$$s -j $(JOBS); \
 	done
 
 # The test builds, which make test runs from the 64-bit Linux build.
 test-builds: setup
 	@set -e; for b in $(TEST_BUILDS); do \
-	    cmake -S . -B $(BUILD)/$$b -DCMAKE_TOOLCHAIN_FILE=toolchains/$$b.cmake; \
-	    cmake --build $(BUILD)/$$b -j $(JOBS); \
+	    $(SAY) "build $$b"; \
+	    $(QUIET) $(LOGS)/$$b.configure.log \
+	        $(CONFIGURE) $(BUILD)/$$b -DCMAKE_TOOLCHAIN_FILE=toolchains/$$b.cmake; \
+	    $(QUIET) $(LOGS)/$$b.build.log cmake --build $(BUILD)/$$b -j $(JOBS); \
 	done
 
 fuzz: setup
-	cmake -S . -B $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake
+	$(CONFIGURE) $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake
 	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
 	fuzz/campaign.sh $(CURDIR)/$(BUILD)/asan $(FUZZ_RUNS)
 

@@ -5,7 +5,8 @@
  *
  * Names: GROUP/SHAPE/VARIANT, VARIANT one of memcpy, plain, fast, mex (the shipped
  * .mexa64) and mexplain (the same entry point over the plain routine). The report
- * (bench/report.py) divides the medians.
+ * (bench/report.py) divides the medians. norm/SHAPE/chain is the floor of one channel's
+ * statistics: its two sums in row order, nothing else.
  *
  *   bench DIST PLAINDIR [benchmark flags]
  */
@@ -132,6 +133,27 @@ void normalization(const std::string& group, int32_t nSamples, int32_t nChannels
     registerVariants(name, body, withMex);
 }
 
+// The sums of one channel alone, as the routines form them: two chains of dependent
+// additions, one sample after the other.
+void chain(const std::string& group, int32_t nSamples)
+{
+    const std::string name = group + "/" + std::to_string(nSamples) + "x1/chain";
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+        std::vector<double> in = filled((size_t)nSamples, 1.5);
+        for (auto _ : state) {
+            double s = 0.0;
+            double q = 0.0;
+            for (int32_t i = 0; i < nSamples; ++i) {
+                s = s + in[i];
+                q = q + in[i] * in[i];
+            }
+            benchmark::DoNotOptimize(s);
+            benchmark::DoNotOptimize(q);
+        }
+        setBytes(state, (size_t)nSamples);
+    })->Unit(benchmark::kMicrosecond);
+}
+
 void framing(const std::string& group, int32_t nSamples, int32_t blockSize, int32_t hopSize,
              const Functions& fn, bool withMex)
 {
@@ -195,6 +217,7 @@ int main(int argc, char** argv)
         normalization("norm", 1000000, 8, mode, fn, true);
         normalization("norm", 8000000, 1, mode, fn, true);
     }
+    chain("norm", 8000000);
     normalization("norm", 4096, 8, 3, fn, true);
     normalization("norm", 32768, 1, 3, fn, true);
     normalization("norm", 64, 1, 3, fn, true);

@@ -87,8 +87,10 @@ def main():
             key = "norm/%s/mode%d/" % (shape, mode)
             if mode == 0:
                 target = 1.05
-            else:
+            elif mode == 1:
                 target = 1.7 if shape == "1000000x8" else 2.4
+            else:
+                target = 1.10 if shape == "1000000x8" else 2.05
             r = ratio(key + "mex", key + "memcpy")
             out("| quenlatMEX %s, mode %d | %.2f | %.2f | %.2f | <= %.2f | %s |" % (
                 shape.replace("x", " x "), mode, ratio(key + "mexplain", key + "memcpy"), r,
@@ -100,6 +102,25 @@ def main():
         verdict(r, 0.9)))
     out("")
 
+    out("## One channel at the memory limit: the call against its floor")
+    out("")
+    out("The floor is the one channel's sums alone (`chain`: two chains of dependent additions")
+    out("in row order) plus one output pass (mode 0 of the fast routine: the same pass with")
+    out("streaming stores and no arithmetic), each timed on its own in the same run.")
+    out("")
+    out("| case | chain / memcpy | one output pass / memcpy | routine alone / floor | shipped / floor | target | met |")
+    out("|---|---|---|---|---|---|---|")
+    base = "norm/8000000x1/"
+    floor = t[base + "chain"] + t[base + "mode0/fast"]
+    for mode in (2, 3):
+        key = base + "mode%d/" % mode
+        r = t[key + "mex"] / floor
+        out("| quenlatMEX 8000000 x 1, mode %d | %.2f | %.2f | %.2f | %.2f | <= 1.05 | %s |" % (
+            mode, t[base + "chain"] / t[key + "memcpy"],
+            t[base + "mode0/fast"] / t[key + "memcpy"], t[key + "fast"] / floor, r,
+            verdict(r, 1.05)))
+    out("")
+
     out("## In cache: how many times faster than the plain version")
     out("")
     out("| case | routine: plain / fast | deliverable: plain-built / shipped | target | met | plain / memcpy | fast / memcpy |")
@@ -107,10 +128,11 @@ def main():
     for key, label, target in (
             ("norm/4096x8/mode3/", "quenlatMEX 4096 x 8, mode 3", 2.5),
             ("norm/32768x1/mode3/", "quenlatMEX 32768 x 1, mode 3", 1.6),
-            ("frame/8000/256/128/", "brastelMEX 8000 samples, blockSize 256, hopSize 128", 2.0)):
+            ("frame/8000/256/128/", "brastelMEX 8000 samples, blockSize 256, hopSize 128 "
+             "(at the store bound: fast / memcpy)", 1.75)):
         r = ratio(key + "plain", key + "fast")
         m = ratio(key + "mexplain", key + "mex")
-        out("| %s | %.2f | %.2f | >= %.1f | %s | %.2f | %.2f |" % (
+        out("| %s | %.2f | %.2f | >= %.2f | %s | %.2f | %.2f |" % (
             label, r, m, target, verdict(min(r, m), target, False),
             ratio(key + "plain", key + "memcpy"), ratio(key + "fast", key + "memcpy")))
     out("")

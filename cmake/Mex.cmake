@@ -60,7 +60,8 @@ if(MEX_PE)
 endif()
 
 if(MEX_MACHO)
-    find_program(MEX_LD64 NAMES ld64.lld ld64.lld-14 PATHS /usr/lib/llvm-14/bin REQUIRED)
+    include(${CMAKE_CURRENT_LIST_DIR}/LLVM.cmake)
+    mex_find_llvm_tool(MEX_LD64 ld64.lld)
 endif()
 
 # Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
@@ -92,7 +93,12 @@ endif()
 
 # add_mex(NAME SOURCES src... [MACOS_MIN version])
 # One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX.
+# A sanitizer build makes the sanitized variant instead (add_sanitized_mex, cmake/Sanitize.cmake).
 function(add_mex name)
+    if(MEX_SANITIZE)
+        add_sanitized_mex(${name} ${ARGN})
+        return()
+    endif()
     cmake_parse_arguments(MEX "" "MACOS_MIN" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${MEX_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
@@ -139,7 +145,11 @@ function(add_mex name)
         endif()
         set(target --target=x86_64-apple-macos${MEX_MACOS_MIN})
         target_compile_options(${name} PRIVATE ${target})
-        # (a linker version that takes -platform_version, as ld64.lld does)
+        # clang cannot ask ld64.lld which ld64 it stands in for, and without -mlinker-version
+        # it assumes an old one and passes the minimum macOS as -macosx_version_min, which
+        # ld64.lld refuses. From version 520 on, clang passes -platform_version instead, the
+        # form ld64.lld takes; 705 is such a version, and every value from 520 on gives this
+        # link the same command line.
         target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
             -nostdlib -Wl,-exported_symbol,_mexFunction)
         target_link_libraries(${name} PRIVATE
@@ -150,9 +160,13 @@ endfunction()
 
 # add_octave_mex(NAME SOURCES src...)
 # The Octave build of the same sources, made by Octave's own mkoctfile against Octave's
-# mex.h, written to MEX_DIST_DIR as NAME.mex.
+# mex.h, written to MEX_DIST_DIR as NAME.mex. The 64-bit Linux build makes it; any other
+# build, sanitizer builds included, does nothing here.
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
+    if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE)
+        return()
+    endif()
     cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
     if(MEX_TEST_BUILD)
         return()
@@ -181,8 +195,3 @@ function(add_octave_mex name)
         VERBATIM)
     add_custom_target(${name}_octave ALL DEPENDS ${output})
 endfunction()
-
-# The sanitizer builds replace add_mex and add_octave_mex.
-if(MEX_SANITIZE)
-    include(${CMAKE_CURRENT_LIST_DIR}/Sanitize.cmake)
-endif()

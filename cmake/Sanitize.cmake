@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Sanitizer builds of the 64-bit Linux code (toolchains/asan.cmake, toolchains/tsan.cmake).
 # They make no deliverable: every source, our test host included, is compiled with the
-# sanitizer, and add_mex makes of each function
+# sanitizer, and add_mex makes of each function, through add_sanitized_mex below,
 #
 #   NAME_code   a static library of its sources (the routine and the entry point): the unit
 #               tests take the routines from it
@@ -27,7 +27,9 @@ add_compile_options(-O1 -g -fno-omit-frame-pointer ${MEX_SANITIZE_FLAGS})
 add_link_options(${MEX_SANITIZE_FLAGS})
 set(MEX_SANITIZE_MODULE_DIR ${CMAKE_BINARY_DIR}/mex)
 
-function(add_mex name)
+# add_sanitized_mex(NAME SOURCES src... [MACOS_MIN version]): add_mex in a sanitizer build
+# (MACOS_MIN is taken and ignored).
+function(add_sanitized_mex name)
     cmake_parse_arguments(MEX "" "MACOS_MIN" "SOURCES" ${ARGN})
     list(TRANSFORM MEX_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     set_property(GLOBAL PROPERTY MEX_SOURCES_${name} ${MEX_SOURCES})
@@ -45,8 +47,4 @@ function(add_mex name)
     target_link_libraries(${name} PRIVATE mx mex)
     set_target_properties(${name} PROPERTIES
         PREFIX "" SUFFIX .so LIBRARY_OUTPUT_DIRECTORY ${MEX_SANITIZE_MODULE_DIR})
-endfunction()
-
-# The Octave builds are the 64-bit Linux build's.
-function(add_octave_mex name)
 endfunction()

@@ -3,12 +3,16 @@
  * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
  * or Octave shows the same text that the compiled function prints.
  *
- *   mkhelp quenlatMEX|brastelMEX OUTPUT.m
+ *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt
  *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
  *                                           the version line (DATE as 22-Dec-2026)
+ *
+ * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
+ * start with # are left out.
  */
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -61,17 +65,30 @@ std::string commented(const std::string& text)
     return out;
 }
 
+// The Notes text of FILE without its # lines; false when the file cannot be read.
+bool readNotes(const char* file, std::string& notes)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '#') {
+            notes += line + "\n";
+        }
+    }
+    return in.eof() && !in.bad();
+}
+
 // Copyright and licence, after a blank line: help shows only the first block of comments.
 const char* const licence = "\n"
                             "% Copyright (c) 2026, the quenlatbrastel authors\n"
                             "% SPDX-License-Identifier: BSD-3-Clause\n";
 
-std::string helpFile(const std::string& name, const std::string& usage)
+std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform.
-    return "function varargout = " + name + "(varargin)\n" + commented(usage) + licence +
-           "error('" + name + ":noBinary', ['" + name +
+    return "function varargout = " + name + "(varargin)\n" + commented(usage) + commented(notes) +
+           licence + "error('" + name + ":noBinary', ['" + name +
            " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
            "end\n";
 }
@@ -91,14 +108,20 @@ std::string contentsFile(const std::string& version, const std::string& date)
 int main(int argc, char** argv)
 {
     std::string text;
-    if (argc == 3 && std::strcmp(argv[1], "quenlatMEX") == 0) {
-        text = helpFile("quenlatMEX", printedText(quenlatUsage));
-    } else if (argc == 3 && std::strcmp(argv[1], "brastelMEX") == 0) {
-        text = helpFile("brastelMEX", printedText(brastelUsage));
+    std::string notes;
+    if (argc == 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
+                      std::strcmp(argv[1], "brastelMEX") == 0)) {
+        if (!readNotes(argv[3], notes)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[3]);
+            return 1;
+        }
+        std::string usage = std::strcmp(argv[1], "quenlatMEX") == 0 ? printedText(quenlatUsage)
+                                                                     : printedText(brastelUsage);
+        text = helpFile(argv[1], usage, notes);
     } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3], argv[4]);
     } else {
-        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m\n"
+        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt\n"
                              "       mkhelp Contents OUTPUT.m VERSION DATE\n");
         return 2;
     }

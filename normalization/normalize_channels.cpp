@@ -14,9 +14,10 @@
  * Speed comes only from doing independent work side by side: up to four channels are
  * accumulated at once, each in its own vector lane (so each lane still adds its channel's
  * samples one after the other, from row 0 up), and the output pass works on two
- * neighbouring samples of one channel per vector operation (four with AVX in cache, in
- * the division modes, where division is the bound). Subtraction and division are exact per
- * element, so the vector width changes no result.
+ * neighbouring samples of one channel per vector operation (four with AVX in the division
+ * modes, where the CPU has it, since division is then the bound, in cache and streamed
+ * alike). Subtraction and division are exact per element, so the vector width changes no
+ * result.
  */
 
 namespace {
@@ -155,13 +156,47 @@ SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, 
     }
 }
 
+// outputPassAvx with stores that bypass the cache, for streamed outputs. Those stores need
+// 32-byte alignment: the (up to three) elements before y's first 32-byte boundary are
+// written one by one, as is the tail.
+template <int mode>
+SIMD_AVX void outputPassAvxStreaming(const double* x, double* y, int64_t n, double mean,
+                                     double d)
+{
+    int64_t i = 0;
+    for (; i < n && !aligned32(y + i); ++i) {
+        y[i] = outputValue<mode>(x[i], mean, d);
+    }
+    const vec4 m = {mean, mean, mean, mean};
+    const vec4 dd = {d, d, d, d};
+    for (; i + 8 <= n; i += 8) {
+        vec4 a = *(const vec4u*)(x + i);
+        vec4 b = *(const vec4u*)(x + i + 4);
+        if (mode == 3) {
+            a = a - m;
+            b = b - m;
+        }
+        stream4(y + i, a / dd);
+        stream4(y + i + 4, b / dd);
+    }
+    for (; i < n; ++i) {
+        y[i] = outputValue<mode>(x[i], mean, d);
+    }
+}
+
 template <int store>
 void outputChannel(int32_t normFlag, const double* x, double* y, int64_t n, double mean,
                    double d)
 {
-    const bool streaming = store == normStoreStreaming;
+    const bool streaming = store == normStoreStreaming || store == normStoreAvxStreaming;
     if (normFlag == 1) {
         outputPass<1, streaming>(x, y, n, mean, d);
+    } else if (store == normStoreAvxStreaming) {
+        if (normFlag == 2) {
+            outputPassAvxStreaming<2>(x, y, n, mean, d);
+        } else {
+            outputPassAvxStreaming<3>(x, y, n, mean, d);
+        }
     } else if (store == normStoreAvx) {
         if (normFlag == 2) {
             outputPassAvx<2>(x, y, n, mean, d);
@@ -226,7 +261,8 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
                   double* out, double* scale, int32_t width)
 {
     if (normFlag == 0) {
-        outputPass<0, store == normStoreStreaming>(input, out, (int64_t)nSamples * nChannels, 0.0, 0.0);
+        const bool streaming = store == normStoreStreaming || store == normStoreAvxStreaming;
+        outputPass<0, streaming>(input, out, (int64_t)nSamples * nChannels, 0.0, 0.0);
         return;
     }
     int32_t j = 0;
@@ -256,6 +292,10 @@ void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nCha
         normalizeAll<normStoreStreaming>(input, nSamples, nChannels, normFlag, out, scale,
                                          width);
         streamFence();
+    } else if (store == normStoreAvxStreaming) {
+        normalizeAll<normStoreAvxStreaming>(input, nSamples, nChannels, normFlag, out, scale,
+                                            width);
+        streamFence();
     } else if (store == normStoreAvx) {
         normalizeAll<normStoreAvx>(input, nSamples, nChannels, normFlag, out, scale, width);
     } else {
@@ -265,15 +305,16 @@ void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nCha
 }
 
 // The one place that chooses a kernel, by shape first, so that a small call pays for no
-// CPU check: outputs beyond the cache are streamed; in cache, the division modes use AVX
-// where the CPU has it and the call is large enough to repay asking.
+// CPU check: outputs beyond the cache are streamed; the division modes use AVX where the
+// CPU has it and the call is large enough to repay asking (every streamed call is).
 int32_t normalizeKernelStore(int32_t nSamples, int32_t nChannels, int32_t normFlag)
 {
     const int64_t elements = (int64_t)nSamples * nChannels;
+    const bool division = normFlag == 2 || normFlag == 3;
     if (elements * 8 >= streamingBytes) {
-        return normStoreStreaming;
+        return division && cpuHasAvx() ? normStoreAvxStreaming : normStoreStreaming;
     }
-    if (normFlag != 0 && normFlag != 1 && elements >= avxElements && cpuHasAvx()) {
+    if (division && elements >= avxElements && cpuHasAvx()) {
         return normStoreAvx;
     }
     return normStoreCached;

@@ -18,8 +18,11 @@
 enum {
     normStoreCached = 0,     // SSE2, ordinary stores
     normStoreStreaming = 1,  // SSE2, stores that bypass the cache
-    normStoreAvx = 2         // ordinary stores, AVX division in modes 2 and 3: only where
+    normStoreAvx = 2,        // ordinary stores, AVX division in modes 2 and 3: only where
                              // cpuHasAvx() (simd/vec4.h) says yes
+    normStoreAvxStreaming = 3  // stores that bypass the cache, AVX division in modes 2 and
+                               // 3 (modes 0 and 1 as normStoreStreaming): likewise only
+                               // where cpuHasAvx() says yes
 };
 
 /* Calls with fewer elements never ask the CPU for AVX. */

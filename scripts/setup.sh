@@ -11,7 +11,6 @@ packages=(
     g++-multilib                     # 32-bit Linux
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
-    libclang-rt-14-dev               # sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/)
     wine wine64 wine32:i386          # running the Windows deliverables here
     # 64-bit ARM Linux test build (clang cross-compiles, lld links) and qemu-user, which runs
     # it and x86 code on other processor models; these install beside g++-multilib, which
@@ -20,6 +19,14 @@ packages=(
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
     unzip                            # the release test unpacks the toolbox archive
 )
+# The sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/) must be those of the clang that
+# builds the tests: the installed clang's version, or with no clang yet the default version's,
+# which the clang package above brings.
+if command -v clang++ >/dev/null 2>&1; then
+    packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+else
+    packages+=(libclang-rt-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -40,7 +47,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+# On the error stream, so that it shows while the build keeps apt's output in its log.
+echo "Installing: ${missing[*]}" >&2
 # wine32 is a package of the i386 architecture.
 if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386

@@ -23,6 +23,22 @@ typedef double vec4 __attribute__((vector_size(32)));
 /* The same, at any 8-byte aligned address. */
 typedef double vec4u __attribute__((vector_size(32), aligned(8)));
 
+/* A 32-byte store that bypasses the cache, for SIMD_AVX functions; p must be 32-byte
+   aligned. (Built for another processor it is an ordinary store, never reached.) */
+SIMD_AVX static inline void stream4(double* p, vec4 v)
+{
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+    // clang tuned for a generic x86-64 splits its nontemporal 32-byte store in two.
+    __asm__("vmovntpd %1, %0" : "=m"(*(vec4*)p) : "x"(v));
+#elif defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_movntpd256(p, v);
+#else
+    *(vec4*)p = v;
+#endif
+}
+
+static inline bool aligned32(const double* p) { return ((uintptr_t)p & 31) == 0; }
+
 /*
  * Whether this CPU runs AVX and the operating system saves its registers. Asked afresh on
  * every call (nothing is kept between calls): under a hypervisor cpuid can cost about a

@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The tests of the 64-bit Linux code built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), with the fuzz targets. Not a deliverable platform: see cmake/Sanitize.cmake.
-set(CMAKE_CXX_COMPILER clang++)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/LLVM.cmake)
+mex_find_llvm_tool(MEX_CLANGXX clang++)
+set(CMAKE_CXX_COMPILER ${MEX_CLANGXX})
 set(MEX_SANITIZE address CACHE STRING "" FORCE)

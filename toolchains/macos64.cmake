@@ -4,7 +4,9 @@
 # our own (mexapi/*.tbd). The minimum macOS version is set per deliverable (add_mex).
 set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER clang++)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/LLVM.cmake)
+mex_find_llvm_tool(MEX_CLANGXX clang++)
+set(CMAKE_CXX_COMPILER ${MEX_CLANGXX})
 set(CMAKE_CXX_COMPILER_TARGET x86_64-apple-macos10.8)
 set(CMAKE_OSX_SYSROOT "")
 set(CMAKE_OSX_DEPLOYMENT_TARGET "")

@@ -275,7 +275,8 @@ Suite brastelSuite()
 
     // Over 4 MiB of output, written with streaming stores; with an odd blockSize every
     // other frame starts 8 bytes off a 16-byte boundary. Small integers times halves are
-    // exact, so each expected element is the one product.
+    // exact, so each expected element is the one product, and none is 0 (the value a host's
+    // new matrix holds), so a frame's skipped first or last element shows.
     {
         const int32_t blockSize = 1023;
         const int32_t hopSize = 511;
@@ -284,10 +285,10 @@ Suite brastelSuite()
         std::vector<double> w(blockSize);
         std::vector<double> y((size_t)blockSize * nFrames);
         for (size_t i = 0; i < x.size(); ++i) {
-            x[i] = (double)(i % 7);
+            x[i] = (double)(1 + i % 7);
         }
         for (size_t j = 0; j < w.size(); ++j) {
-            w[j] = 0.5 * (double)(j % 5);
+            w[j] = 0.5 * (double)(1 + j % 5);
         }
         for (size_t f = 0; f < (size_t)nFrames; ++f) {
             for (size_t j = 0; j < (size_t)blockSize; ++j) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -73,19 +75,28 @@ const std::vector<double> kMode3 = {-1.3416407864998738, -0.4472135954999579,
 // rows x cols of inexact values, every channel with its own offset, spread and pattern, and
 // the expected outputs and statistics worked out by the plain routine in this runner's own
 // build: a kernel that mixed two channels' lanes, reordered a sum or multiplied by a
-// reciprocal shows here, on every platform the table runs on.
+// reciprocal shows here, on every platform the table runs on. No output that starts or ends
+// a channel is 0, the value a host's new matrix holds, so a kernel that skipped the
+// element before a store boundary or after the last full vector shows too.
 Case againstPlain(int32_t rows, int32_t cols, int32_t flag, const char* what)
 {
     std::vector<double> x((size_t)rows * cols);
     for (int32_t j = 0; j < cols; ++j) {
         for (int32_t i = 0; i < rows; ++i) {
             x[(size_t)j * rows + i] =
-                10.0 * j + 0.1 * (j + 1) * ((i * 37 + j * 11) % 101) - 0.3 * (i % 3);
+                10.0 * j + 1.5 + 0.1 * (j + 1) * ((i * 37 + j * 11) % 101) - 0.3 * (i % 3);
         }
     }
     std::vector<double> y(x.size());
     std::vector<double> scale(2 * (size_t)cols, 0.0);
     normalizeChannelsPlain(x.data(), rows, cols, flag, y.data(), scale.data());
+    for (int32_t j = 0; j < cols; ++j) {
+        if (y[(size_t)j * rows] == 0.0 || y[(size_t)(j + 1) * rows - 1] == 0.0) {
+            std::fprintf(stderr, "table: %d x %d, mode %d: channel %d starts or ends with 0\n",
+                         rows, cols, flag, j);
+            std::abort();
+        }
+    }
     const size_t scaleRows = flag == 3 ? 2 : 1;
     scale.resize(scaleRows * cols);
     const std::string name = std::to_string(rows) + " x " + std::to_string(cols) + ", mode " +
@@ -333,14 +344,19 @@ Suite quenlatSuite()
 
     // Every mode at the shapes where the fast kernels change, against the plain routine:
     // channels taken four, two and one at a time; in-cache AVX division from 8192 elements
-    // (where the processor has it); streaming stores from 4 MiB of output. Odd row counts put
-    // every other column 8 bytes off a 16-byte boundary.
+    // (where the processor has it); streaming stores from 4 MiB of output, with AVX
+    // division in modes 2 and 3 (where the processor has it). Odd row counts put every
+    // other column 8 bytes off a 16-byte boundary, and four such columns start at each of
+    // the four 8-byte offsets from a 32-byte one.
     for (int32_t flag = 0; flag <= 3; ++flag) {
         t.push_back(againstPlain(37, 7, flag, "channels four, two and one at a time"));
         t.push_back(againstPlain(2005, 5, flag, "in-cache vector division"));
         t.push_back(againstPlain(262145, 2, flag, "streaming stores"));
     }
     t.push_back(againstPlain(524289, 1, 3, "one channel, streaming stores"));
+    for (int32_t flag = 2; flag <= 3; ++flag) {
+        t.push_back(againstPlain(131073, 4, flag, "4 elements over 4 MiB: streaming stores"));
+    }
 
     return suite;
 }

@@ -3,16 +3,24 @@ function results = package_tests(tarball, name)
 % The Octave package as a user installs it, but into a temporary prefix with package lists
 % of its own: the user's lists and packages are never read or written, and installing from
 % a file fetches nothing. Installs, loads, runs the function tests against the installed
-% functions, checks the help and the news, uninstalls, and removes every file it made.
+% functions, checks the help and the news, uninstalls, and removes every file it made. It
+% installs from a folder that holds the package file and no compiled copies, as a user should:
+% the current folder comes first on the path, so compiled copies there would shadow the package.
   results = struct('name', {}, 'ok', {});
   work = tempname();
   mkdir(work);
+  here = pwd();
   unwind_protect
     prefix = fullfile(work, 'packages');
     pkg('prefix', prefix, prefix);
     pkg('local_list', fullfile(work, 'local_list'));
     pkg('global_list', fullfile(work, 'global_list'));
-    pkg('install', '-local', tarball);
+    release = fullfile(work, 'release');
+    mkdir(release);
+    [~, base, ext] = fileparts(tarball);
+    copyfile(tarball, release);
+    cd(release);
+    pkg('install', '-local', [base ext]);
     pkg('load', name);
     installed = pkg('list');
     home = installed{1}.dir;
@@ -36,6 +44,7 @@ function results = package_tests(tarball, name)
     results(end+1) = result('uninstalled cleanly', isempty(left) && isempty(leftover) && ...
                             ~exist('quenlatMEX') && ~exist('brastelMEX'));
   unwind_protect_cleanup
+    cd(here);
     confirm_recursive_rmdir(false, 'local');
     rmdir(work, 's');
   end_unwind_protect

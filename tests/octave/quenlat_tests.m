@@ -85,8 +85,13 @@ function results = quenlat_tests()
   [out, scale] = quenlatMEX(zeros(5, 0));
   results(end+1) = result('5x0 mode 3', samebits(out, zeros(5, 0)) && samebits(scale, zeros(2, 0)));
 
-  % help reads the help file beside the compiled one: the whole usage text.
-  results(end+1) = result('help text', ~isempty(strfind(evalc('help quenlatMEX'), usage)));
+  % help reads the help file beside the compiled one: the whole usage text, then the Notes.
+  text = evalc('help quenlatMEX');
+  at = strfind(text, usage);
+  results(end+1) = result('help text', ~isempty(at));
+  notes = strfind(text, sprintf('\n NOTES\n'));
+  results(end+1) = result('help notes after the usage text', ~isempty(at) && ~isempty(notes) && ...
+      notes(1) >= at(1) + numel(usage) - 1 && ~isempty(strfind(text, 'population variances')));
 
   % Inputs that are not real, full double matrices.
   bad = {'int32', int32(x); 'single', single(x); 'char', 'abc'; 'logical', x > 2;

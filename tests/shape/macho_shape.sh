@@ -2,17 +2,20 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The shape of a macOS deliverable: it cannot run here, so its structure is all we check.
 #   macho_shape.sh FILE MINIMUM_MACOS
+# LLVM_OBJDUMP and LLVM_NM name the tools (by default llvm-objdump and llvm-nm on the path).
 set -u
 file=$1
 minimum=$2
 source "$(dirname "$0")/check.sh"
 
-headers=$(llvm-objdump --macho --private-headers "$file")
+objdump=${LLVM_OBJDUMP:-llvm-objdump}
+nm=${LLVM_NM:-llvm-nm}
+headers=$("$objdump" --macho --private-headers "$file")
 header=$(grep -A1 'magic' <<<"$headers" | tail -1)
 minos=$(awk '/LC_VERSION_MIN_MACOSX/ { getline; getline; print $2; exit } /LC_BUILD_VERSION/ { found = 1 } found && $1 == "minos" { print $2; exit }' <<<"$headers")
 dylibs=$(awk '/cmd LC_LOAD_DYLIB/ { getline; getline; print $2 }' <<<"$headers" | tr '\n' ' ')
-exported=$(llvm-nm -g --defined-only "$file" | awk '{ print $NF }' | tr '\n' ' ')
-undefined=$(llvm-nm -u "$file" | awk '{ print $NF }' | sort | tr '\n' ' ')
+exported=$("$nm" -g --defined-only "$file" | awk '{ print $NF }' | tr '\n' ' ')
+undefined=$("$nm" -u "$file" | awk '{ print $NF }' | sort | tr '\n' ' ')
 expected_undefined=$(printf '%s\n' _mexErrMsgTxt _mexPrintf _mxCreateDoubleMatrix_700 _mxGetM _mxGetN \
     _mxGetPr _mxGetScalar _mxIsComplex _mxIsDouble _mxIsNumeric _mxIsSparse dyld_stub_binder |
     sort | tr '\n' ' ')
@@ -24,7 +27,7 @@ check "loads libmx, libmex, libmat by @rpath, and libSystem only" \
 check "exports _mexFunction alone" test "$exported" = "_mexFunction "
 check "binds the host calls only, creation as _mxCreateDoubleMatrix_700" \
     test "$undefined" = "$expected_undefined"
-sections=$(llvm-objdump --macho --section-headers "$file")
+sections=$("$objdump" --macho --section-headers "$file")
 check "keeps unwind information" grep -q __unwind_info <<<"$sections"
 # dyld runs the functions listed in these sections, or named by LC_ROUTINES, on load and exit.
 check "runs nothing when loaded or unloaded (no initializer or terminator)" \

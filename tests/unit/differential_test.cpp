@@ -45,7 +45,7 @@ std::vector<double> samples(size_t count, uint64_t seed, bool specials)
     return v;
 }
 
-// A buffer whose data starts `offset` doubles past a 16-byte boundary, with two guards
+// A buffer whose data starts `offset` doubles past a 32-byte boundary, with two guards
 // right before it and `guards` after; contents() takes the guards too, so a write just
 // before a misaligned start shows as well as one past the end.
 struct Buffer {
@@ -59,9 +59,9 @@ Buffer buffer(size_t count, size_t offset, size_t guards = 3)
 {
     const size_t leading = 2;
     Buffer b;
-    b.storage.assign(leading + offset + count + guards + 2, kGuard);
+    b.storage.assign(leading + offset + count + guards + 4, kGuard);
     double* base = b.storage.data();
-    while (((uintptr_t)base & 15) != 0) {
+    while (((uintptr_t)base & 31) != 0) {
         ++base;
     }
     b.data = base + leading + offset;
@@ -99,8 +99,8 @@ std::vector<std::pair<std::string, NormKernel>> normKernels()
 {
     std::vector<std::pair<std::string, NormKernel>> kernels;
     kernels.emplace_back("selected", normalizeChannels);
-    const char* storeNames[] = {" cached", " streaming", " avx"};
-    const int32_t stores = cpuHasAvx() ? 3 : 2;
+    const char* storeNames[] = {" cached", " streaming", " avx", " avx streaming"};
+    const int32_t stores = cpuHasAvx() ? 4 : 2;
     for (int32_t width : {1, 2, 4}) {
         for (int32_t store = 0; store < stores; ++store) {
             kernels.emplace_back(
@@ -130,7 +130,7 @@ void compareNormalization(const std::vector<double>& data, int32_t nSamples,
 
     for (const auto& kernel : normKernels()) {
         Buffer out = buffer(count, outOffset);
-        Buffer scale = buffer(scaleCount, 1 - outOffset);
+        Buffer scale = buffer(scaleCount, (outOffset + 1) & 1);
         kernel.second(in.data, nSamples, nChannels, normFlag, out.data,
                       withScale ? scale.data : nullptr);
         const std::string what = shape + ", " + kernel.first;
@@ -148,13 +148,15 @@ TEST(Differential, NormalizationShapesModesAlignments)
             const std::vector<double> data =
                 samples((size_t)nSamples * nChannels, nSamples * 31 + nChannels, specials);
             for (int32_t normFlag = 0; normFlag <= 3; ++normFlag) {
-                for (size_t offsets = 0; offsets < 4; ++offsets) {
+                // The output at every offset from a 32-byte boundary, as the AVX
+                // streaming stores see it, with the input at either 16-byte one.
+                for (size_t offsets = 0; offsets < 8; ++offsets) {
                     const std::string shape =
                         std::to_string(nSamples) + " x " + std::to_string(nChannels) +
                         ", mode " + std::to_string(normFlag) + ", offsets " +
                         std::to_string(offsets & 1) + "/" + std::to_string(offsets >> 1);
                     compareNormalization(data, nSamples, nChannels, normFlag, offsets & 1,
-                                         offsets >> 1, offsets != 3, shape);
+                                         offsets >> 1, offsets != 7, shape);
                     if (HasFatalFailure()) {
                         return;
                     }
@@ -180,11 +182,16 @@ TEST(Differential, NormalizationConstantChannels)
     }
 }
 
-// The selection by shape, and a call large enough that it picks the streaming kernel.
+// The selection by shape, and a call large enough that it picks a streaming kernel.
 TEST(Differential, NormalizationSelectedAtStreamingSize)
 {
     const int32_t inCache = cpuHasAvx() ? normStoreAvx : normStoreCached;
-    EXPECT_EQ(normStoreStreaming, normalizeKernelStore(70001, 8, 3));
+    const int32_t streamed = cpuHasAvx() ? normStoreAvxStreaming : normStoreStreaming;
+    EXPECT_EQ(streamed, normalizeKernelStore(70001, 8, 3));
+    EXPECT_EQ(streamed, normalizeKernelStore(524288, 1, 2));
+    EXPECT_EQ(inCache, normalizeKernelStore(524287, 1, 3));
+    EXPECT_EQ(normStoreStreaming, normalizeKernelStore(70001, 8, 1));
+    EXPECT_EQ(normStoreStreaming, normalizeKernelStore(70001, 8, 0));
     EXPECT_EQ(inCache, normalizeKernelStore(4096, 8, 3));
     EXPECT_EQ(inCache, normalizeKernelStore(8192, 1, 2));
     EXPECT_EQ(normStoreCached, normalizeKernelStore(8191, 1, 3));
