@@ -5,7 +5,9 @@
 # sysroot those packages install. Its modules stay in the build folder (cmake/Mex.cmake).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_CXX_COMPILER clang++)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/LLVM.cmake)
+mex_find_llvm_tool(MEX_CLANGXX clang++)
+set(CMAKE_CXX_COMPILER ${MEX_CLANGXX})
 set(CMAKE_CXX_COMPILER_TARGET aarch64-linux-gnu)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -fuse-ld=lld)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -fuse-ld=lld)

@@ -4,13 +4,14 @@
 # contraction themselves, whatever the compiler's default. The check first finds the
 # module's multiplications, so it is known to be reading the routines' code.
 #   no_fused.sh FILE aarch64|x86_64
+# LLVM_OBJDUMP names the disassembler (by default llvm-objdump on the path).
 set -u
 file=$1
 arch=$2
 source "$(dirname "$0")/../shape/check.sh"
 
 # The mnemonic of every instruction, one per line.
-mnemonics=$(llvm-objdump -d --no-show-raw-insn "$file" | awk -F'\t' '/^ *[0-9a-f]+:/ { print $2 }')
+mnemonics=$("${LLVM_OBJDUMP:-llvm-objdump}" -d --no-show-raw-insn "$file" | awk -F'\t' '/^ *[0-9a-f]+:/ { print $2 }')
 if [ "$arch" = aarch64 ]; then
     # scalar fmadd/fmsub/fnmadd/fnmsub, vector fmla/fmls, and the SVE forms
     multiply='^fmul$'
