@@ -7,7 +7,8 @@
  * its buffer (and the sanitizer runs catch it).
  *
  * A call that ends through mexErrMsgTxt unwinds back to mxhostRun. On 32-bit Windows a C++
- * exception cannot cross the DLL boundary, so there the call ends with longjmp instead.
+ * exception cannot cross the DLL boundary, and the frames of a macOS bundle loaded here
+ * carry no unwind data this unwinder reads, so there the call ends with longjmp instead.
  */
 #define MXHOST_BUILDING 1
 #include "mxhost.h"
@@ -22,6 +23,8 @@
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define MXHOST_LONGJMP 1
+#else
+#define MXHOST_LONGJMP 0
 #endif
 
 struct mxArray_tag {
@@ -46,9 +49,8 @@ struct Transcript {
     std::string calls;
     int created = 0;
     size_t createLimit = SIZE_MAX;  // bytes
-#if MXHOST_LONGJMP
+    bool jump = MXHOST_LONGJMP != 0;
     std::jmp_buf exit;
-#endif
 };
 
 Transcript& transcript()
@@ -241,21 +243,22 @@ MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs,
     t.error.clear();
     t.calls.clear();
     t.created = 0;
-#if MXHOST_LONGJMP
-    if (setjmp(t.exit) != 0) {
-        return 1;
+    if (t.jump) {
+        if (setjmp(t.exit) != 0) {
+            return 1;
+        }
+        fn(nlhs, plhs, nrhs, prhs);
+        return 0;
     }
-    fn(nlhs, plhs, nrhs, prhs);
-    return 0;
-#else
     try {
         fn(nlhs, plhs, nrhs, prhs);
     } catch (const CallEnded&) {
         return 1;
     }
     return 0;
-#endif
 }
+
+MXHOST_API void mxhostEndCallsByJump(int jump) { transcript().jump = jump != 0 || MXHOST_LONGJMP; }
 
 MXHOST_API const char* mxhostPrinted(void) { return transcript().printed.c_str(); }
 MXHOST_API const char* mxhostError(void) { return transcript().error.c_str(); }
@@ -268,11 +271,10 @@ MXHOST_API void mxhostFail(const char* message)
 {
     Transcript& t = transcript();
     t.error = message;
-#if MXHOST_LONGJMP
-    std::longjmp(t.exit, 1);
-#else
+    if (t.jump) {
+        std::longjmp(t.exit, 1);
+    }
     throw CallEnded{};
-#endif
 }
 
 // The host calls a deliverable may make.

@@ -6,6 +6,9 @@
 #else
 #include <dlfcn.h>
 #endif
+#if defined(MXHOST_MACHO_LOADER)
+#include "macho_loader.h"
+#endif
 
 MexFunction loadMexFunction(const std::string& path, std::string* error)
 {
@@ -22,6 +25,14 @@ MexFunction loadMexFunction(const std::string& path, std::string* error)
     }
     return reinterpret_cast<MexFunction>(reinterpret_cast<void*>(symbol));
 #else
+#if defined(MXHOST_MACHO_LOADER)
+    // A macOS bundle: mapped and bound by our own Mach-O loader.
+    const std::string macos = ".mexmaci64";
+    if (path.size() >= macos.size() &&
+        path.compare(path.size() - macos.size(), macos.size(), macos) == 0) {
+        return loadMachOBundle(path, error);
+    }
+#endif
     // RTLD_LOCAL: the deliverable's host calls must bind to our libmx/libmex through its
     // own dependencies, as they do in a real host.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -62,6 +62,11 @@ MXHOST_API void mxhostSetCreateLimit(size_t bytes);
    Each thread has its own transcript, so several threads may run calls at once. */
 MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs,
                          const mxArray* prhs[]);
+/* From now on, a call on this thread that ends through mexErrMsgTxt (or a refused
+   creation) jumps back to mxhostRun with longjmp instead of unwinding with a C++ exception:
+   for code whose frames the unwinder cannot read (a macOS bundle run here). 32-bit Windows
+   always ends calls this way. */
+MXHOST_API void mxhostEndCallsByJump(int jump);
 /* What the last call printed, the message it ended with, the host calls it made (names
    separated by spaces) and how many matrices it created. */
 MXHOST_API const char* mxhostPrinted(void);

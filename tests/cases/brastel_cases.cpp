@@ -203,6 +203,13 @@ Suite brastelSuite()
                        withBits(column({0, 2, 3}), 0, 0x7ff4000000000001u), 3, 1,
                        column({3, 1, 0}), 1,
                        {withBits(outMatrix(3, 1, {0, 2, 0}), 0, 0x7ffc000000000001u)}));
+    // The host refuses the frames matrix: the call ends with the host's error, from inside
+    // the entry point.
+    Case noRoom = withError(frames("the host has no room for the frames", signal, 3, 2, window,
+                                   3, {}),
+                            "Out of memory: the host has no room for the requested matrix.");
+    noRoom.createLimit = 64;
+    t.push_back(noRoom);
     t.push_back(frames("window longer than a block, any shape", signal, 2, 1,
                        matrix(2, 2, {2, 3, 99, 99}), 2, {outMatrix(2, 2, {2, 6, 4, 9})}));
 

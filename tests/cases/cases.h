@@ -40,6 +40,7 @@ struct Case {
     std::string callsInOrder;      // host calls that must occur in this order ("create" =
                                    // the build's matrix creation)
     std::string callsAbsent;       // host calls that must not occur
+    size_t createLimit = SIZE_MAX; // the largest matrix, in bytes, the host creates
 };
 
 // Where two different NaN payloads meet in one addition or multiplication, IEEE 754 leaves

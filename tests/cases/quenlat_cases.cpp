@@ -318,6 +318,13 @@ Suite quenlatSuite()
                          {x, scalar(3)}, {out, stats}));
     }
 
+    // The host refuses the output matrix: the call ends with the host's error, from inside
+    // the entry point.
+    Case noRoom = call("the host has no room for out", 2, {column(k1234), scalar(3)}, {});
+    noRoom.createLimit = 16;
+    noRoom.error = "Out of memory: the host has no room for the requested matrix.";
+    t.push_back(noRoom);
+
     // Empty shapes.
     t.push_back(call("0x3 mode 1: statistics are NaN", 2, {empty(0, 3), scalar(1)},
                      {outZeros(0, 3), outFilled(1, 3, NaN)}));

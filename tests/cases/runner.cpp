@@ -165,6 +165,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
     }
     std::vector<const mxArray*> args(inputs.begin(), inputs.end());
 
+    mxhostSetCreateLimit(c.createLimit);
     const int ended = mxhostRun(fn, c.nlhs, slots, static_cast<int>(args.size()),
                                 args.empty() ? nullptr : args.data());
     const std::string printed = mxhostPrinted();
@@ -319,7 +320,11 @@ int main(int argc, char** argv)
         std::fclose(out);
     }
 
-    std::printf("%s %s on %s\n", suite.function, argv[2], kPlatform);
-    std::printf("%s: %d passed, %d failed\n", kPlatform, passed, failed);
+    // A macOS bundle runs in this host through our Mach-O loader.
+    const std::string file = argv[2];
+    const bool macos = file.size() > 10 && file.compare(file.size() - 10, 10, ".mexmaci64") == 0;
+    const char* const platform = macos ? "macos64" : kPlatform;
+    std::printf("%s %s on %s\n", suite.function, argv[2], platform);
+    std::printf("%s: %d passed, %d failed\n", platform, passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
+# Our Mach-O loader against wrong files, each made from a copy of a real macOS bundle with
+# one field patched: every one is refused with its message. Last, a copy with one byte of
+# one error message changed runs and gives a different transcript, so the code that runs
+# is the bundle's own.
+#   macho_loader.sh RUNCASES BUNDLE WORKDIR      (BUNDLE: quenlatMEX.mexmaci64)
+set -u
+runcases=$1
+bundle=$2
+work=$3
+mkdir -p "$work"
+failures=0
+
+# patch_at COPY OFFSET BYTES: overwrite bytes (printf escapes) at a file offset.
+patch_at() {
+    printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# replace COPY FROM TO: every occurrence of a string, same length, in the binary.
+replace() {
+    FROM=$2 TO=$3 perl -0777 -pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/g' "$1"
+}
+
+# refused NAME MESSAGE: the copy NAME must fail to load with MESSAGE in the reason.
+refused() {
+    local out
+    out=$("$runcases" quenlatMEX "$work/$1.mexmaci64" 2>&1 >/dev/null)
+    local status=$?
+    if [ "$status" -eq 2 ] && [[ "$out" == *"$2"* ]]; then
+        echo "ok    $1: $out"
+    else
+        echo "FAIL  $1: exit $status, \"$out\", expected \"$2\""
+        failures=$((failures + 1))
+    fi
+}
+
+copy() {
+    cp "$bundle" "$work/$1.mexmaci64"
+}
+
+copy not-macho
+patch_at "$work/not-macho.mexmaci64" 0 '\x7fELF'
+refused not-macho "not a Mach-O file"
+
+copy arm64
+patch_at "$work/arm64.mexmaci64" 4 '\x0c\x00\x00\x01'
+refused arm64 "a Mach-O file for arm64, not x86-64"
+
+copy dylib
+patch_at "$work/dylib.mexmaci64" 12 '\x06'
+refused dylib "a Mach-O dylib (file type 6), not a bundle"
+
+copy unknown-library
+replace "$work/unknown-library.mexmaci64" "@rpath/libmx.dylib" "@rpath/libmq.dylib"
+refused unknown-library "from @rpath/libmq.dylib: this host serves libmx.dylib and libmex.dylib only"
+
+copy missing-symbol
+replace "$work/missing-symbol.mexmaci64" "_mxGetScalar" "_mxGetScalaz"
+refused missing-symbol "import _mxGetScalaz from @rpath/libmx.dylib: our libmx has no such symbol"
+
+# The lazy binding of _mexPrintf ends before its bind opcode (0x90): its lazy pointer would
+# be left to dyld_stub_binder.
+copy unbound
+perl -0777 -pi -e 's/_mexPrintf\x00\x90/_mexPrintf\x00\x00/' "$work/unbound.mexmaci64"
+refused unbound "has no binding"
+
+# The bundle's own code: its type error, one byte changed, reaches the transcript.
+"$runcases" quenlatMEX "$bundle" "$work/original.txt" >/dev/null
+copy changed-message
+replace "$work/changed-message.mexmaci64" "to be a real, full" "to be a reaL, full"
+"$runcases" quenlatMEX "$work/changed-message.mexmaci64" "$work/changed.txt" >/dev/null
+status=$?
+if [ "$status" -eq 1 ] && ! cmp -s "$work/original.txt" "$work/changed.txt" &&
+   grep -q "error quenlatMEX requires input to be a reaL, full" "$work/changed.txt"; then
+    echo "ok    changed-message: the case table fails and the transcripts differ"
+else
+    echo "FAIL  changed-message: exit $status, or the transcripts did not differ"
+    failures=$((failures + 1))
+fi
+
+echo "macho loader: $failures failed"
+[ "$failures" -eq 0 ]
