@@ -54,7 +54,10 @@ build: setup
 demo: build
 	$(Q)$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
+# The 64-bit Linux build is configured again once the sanitizer and test builds exist: it
+# registers their tests from their manifests.
 test: build sanitized test-builds
+	@$(QUIET) $(LOGS)/linux64.reconfigure.log cmake $(BUILD)/linux64
 	$(Q)cd $(BUILD)/linux64 && $(QUIET) --results $(LOGS)/test.log \
 	    ctest --output-on-failure -j $(JOBS)
 

@@ -168,6 +168,20 @@ def main():
         r, o[key + "index"] / o[key + "floor"], verdict(r, 1.05)))
     out("")
 
+    out("## The M versions in Octave, against the compiled functions")
+    out("")
+    out("What a host with no compiled file runs: the M code in dist/quenlatMEX.m and")
+    out("dist/brastelMEX.m, same bits, end to end in Octave beside the compiled dist/*.mex.")
+    out("")
+    out("| case | M version / compiled |")
+    out("|---|---|")
+    for key, label in (("oct/m/10000x8/mversion", "quenlatMEX(X), X 10000 x 8, Octave's sum"),
+                       ("oct/m/10000x8/mloop", "quenlatMEX(X), X 10000 x 8, the sums in the loop MATLAB runs, interpreted by Octave"),
+                       ("oct/m/frame100000/mversion", "brastelMEX, 1e5 samples, 256 / 128")):
+        compiled = key.rsplit("/", 1)[0] + ("/brastel" if "frame" in key else "/quenlat")
+        out("| %s | %.1f |" % (label, o[key] / o[compiled]))
+    out("")
+
     out("## Time per element against size")
     out("")
     out("![time per output element against size](docs/bench.png)")

@@ -2,46 +2,73 @@
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
 # the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
 #
-#   MEX_PLATFORM   linux64 | linux32 | windows64 | windows32 | macos64, or the test-only
-#                  linux-arm64 (run under qemu-aarch64)
+#   MEX_PLATFORM   the platform of this build, one of MEX_PLATFORMS, or of the test-only
+#                  MEX_TEST_PLATFORMS (MEX_TEST_BUILD is then ON)
 #   MEX_SUFFIX     the host's file extension for that platform
 #   MEX_DIST_DIR   where the deliverables go (one flat folder for every platform)
+#   MEX_ELF, MEX_PE, MEX_MACHO   ON for the platform's binary format
+#
+# Which host call each platform binds, matrix creation among them, is in the host-call list
+# (mexapi/host_calls.txt, cmake/HostCalls.cmake); the oldest macOS each bundle loads on is
+# beside its sources (add_mex MACOS_MIN).
+
+include(${CMAKE_CURRENT_LIST_DIR}/HostCalls.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
+
+# The deliverable platforms, one line each: name, binary format, processor, file extension.
+set(MEX_PLATFORMS)
+macro(mex_platform name format processor suffix)
+    list(APPEND MEX_PLATFORMS ${name})
+    set(MEX_FORMAT_${name} ${format})
+    set(MEX_PROCESSOR_${name} ${processor})
+    set(MEX_SUFFIX_${name} ${suffix})
+endmacro()
+mex_platform(linux64    elf    x86_64  .mexa64)
+mex_platform(linux32    elf    x86     .mexglx)
+mex_platform(windows64  pe     x86_64  .mexw64)
+mex_platform(windows32  pe     x86     .mexw32)
+mex_platform(macos64    macho  x86_64  .mexmaci64)
+# The test-only platforms, run here under qemu (they make no deliverable), in lines of the same
+# form: 64-bit ARM Linux.
+set(MEX_TEST_PLATFORMS)
+macro(mex_test_platform name format processor suffix)
+    list(APPEND MEX_TEST_PLATFORMS ${name})
+    set(MEX_FORMAT_${name} ${format})
+    set(MEX_PROCESSOR_${name} ${processor})
+    set(MEX_SUFFIX_${name} ${suffix})
+endmacro()
+mex_test_platform(linux-arm64 elf  aarch64 .so)
 
 if(NOT MEX_PLATFORM)
     set(MEX_PLATFORM linux64)
 endif()
-
+if(NOT MEX_PLATFORM IN_LIST MEX_PLATFORMS AND NOT MEX_PLATFORM IN_LIST MEX_TEST_PLATFORMS)
+    message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
+endif()
+set(MEX_SUFFIX ${MEX_SUFFIX_${MEX_PLATFORM}})
 set(MEX_ELF OFF)
 set(MEX_PE OFF)
 set(MEX_MACHO OFF)
-if(MEX_PLATFORM STREQUAL "linux64")
-    set(MEX_SUFFIX .mexa64)
-    set(MEX_ELF ON)
-elseif(MEX_PLATFORM STREQUAL "linux32")
-    set(MEX_SUFFIX .mexglx)
-    set(MEX_ELF ON)
-elseif(MEX_PLATFORM STREQUAL "windows64")
-    set(MEX_SUFFIX .mexw64)
-    set(MEX_PE ON)
-elseif(MEX_PLATFORM STREQUAL "windows32")
-    set(MEX_SUFFIX .mexw32)
-    set(MEX_PE ON)
-elseif(MEX_PLATFORM STREQUAL "macos64")
-    set(MEX_SUFFIX .mexmaci64)
-    set(MEX_MACHO ON)
-elseif(MEX_PLATFORM STREQUAL "linux-arm64")
-    set(MEX_SUFFIX .so)
-    set(MEX_ELF ON)
-    set(MEX_TEST_BUILD ON)
-else()
-    message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
-endif()
+string(TOUPPER ${MEX_FORMAT_${MEX_PLATFORM}} mex_format)
+set(MEX_${mex_format} ON)
+
+# The platform's facts in the build's manifest, the matrix-creation call among them (the one
+# call whose name differs between platforms).
+function(mex_manifest_platform)
+    mex_manifest(platform ${MEX_PLATFORM})
+    mex_manifest(format ${MEX_FORMAT_${MEX_PLATFORM}})
+    mex_manifest(processor ${MEX_PROCESSOR_${MEX_PLATFORM}})
+    mex_host_symbols(calls mx ${MEX_PLATFORM})
+    list(FILTER calls INCLUDE REGEX "^mxCreateDoubleMatrix")
+    mex_manifest(creation ${calls})
+endfunction()
 
 # MEX_UNCONTRACTED: the two functions built as a user's compiler might build them, at -O3 and
 # with the compiler's own default for contraction (plus MEX_UNCONTRACTED_FLAGS), to show that
-# the sources alone keep the order of operations (toolchains/*-o3.cmake).
+# the sources alone keep the order of operations (toolchains/*-o3.cmake). A test build.
 option(MEX_UNCONTRACTED "Build the functions at -O3 without -ffp-contract=off (a test build)" OFF)
-if(MEX_UNCONTRACTED)
+set(MEX_TEST_BUILD OFF)
+if(MEX_UNCONTRACTED OR MEX_PLATFORM IN_LIST MEX_TEST_PLATFORMS)
     set(MEX_TEST_BUILD ON)
 endif()
 
@@ -66,10 +93,13 @@ endif()
 
 # Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
 # and SSE2 on 32-bit x86 so those builds round like the 64-bit ones. -fno-math-errno only
-# lets sqrt be the bare instruction (no errno call path); it changes no result.
-set(MEX_NUMERIC_FLAGS -ffp-contract=off -fno-math-errno)
-if(MEX_PLATFORM STREQUAL "linux32" OR MEX_PLATFORM STREQUAL "windows32")
-    list(APPEND MEX_NUMERIC_FLAGS -msse2 -mfpmath=sse -mstackrealign)
+# lets sqrt be the bare instruction (no errno call path); it changes no result. (The Octave
+# package's Makefile is written with the same flags, package/CMakeLists.txt.)
+set(MEX_NUMERIC_FLAGS_ANY -ffp-contract=off -fno-math-errno)
+set(MEX_NUMERIC_FLAGS_X86 -msse2 -mfpmath=sse -mstackrealign)
+set(MEX_NUMERIC_FLAGS ${MEX_NUMERIC_FLAGS_ANY})
+if(MEX_PROCESSOR_${MEX_PLATFORM} STREQUAL "x86")
+    list(APPEND MEX_NUMERIC_FLAGS ${MEX_NUMERIC_FLAGS_X86})
 endif()
 
 # The deliverables run inside a host that owns the C and C++ runtimes: no exceptions or
@@ -91,15 +121,18 @@ if(MEX_UNCONTRACTED)
     list(PREPEND MEX_COMPILE_FLAGS -O3 ${MEX_UNCONTRACTED_FLAGS})
 endif()
 
-# add_mex(NAME SOURCES src... [MACOS_MIN version])
-# One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX.
+# add_mex(NAME SOURCES src... [MACOS_MIN version] [OUTPUT_DIRECTORY dir])
+# One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX and
+# entered in the build's manifest. MACOS_MIN is the oldest macOS its bundle loads on. With
+# OUTPUT_DIRECTORY it is no deliverable, only built the same way: written to dir, left out of
+# the manifest and of the default build (the benchmark's plain variants).
 # A sanitizer build makes the sanitized variant instead (add_sanitized_mex, cmake/Sanitize.cmake).
 function(add_mex name)
     if(MEX_SANITIZE)
         add_sanitized_mex(${name} ${ARGN})
         return()
     endif()
-    cmake_parse_arguments(MEX "" "MACOS_MIN" "SOURCES" ${ARGN})
+    cmake_parse_arguments(MEX "" "MACOS_MIN;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${MEX_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
     target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
@@ -109,6 +142,16 @@ function(add_mex name)
         LIBRARY_OUTPUT_DIRECTORY ${MEX_DIST_DIR}
         RUNTIME_OUTPUT_DIRECTORY ${MEX_DIST_DIR}
         SKIP_BUILD_RPATH ON)
+    if(MEX_OUTPUT_DIRECTORY)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON
+            LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIRECTORY})
+    else()
+        mex_manifest(deliverables ${name})
+        mex_manifest(file.${name} $<TARGET_FILE:${name}>)
+        if(MEX_MACHO)
+            mex_manifest(macos_min.${name} ${MEX_MACOS_MIN})
+        endif()
+    endif()
 
     if(MEX_ELF)
         # No C runtime start files and no libc: the deliverable needs libmx, libmex and
@@ -119,9 +162,12 @@ function(add_mex name)
             -Wl,--no-undefined
             -Wl,-z,noexecstack -Wl,-z,relro -Wl,-z,now
             -Wl,--no-as-needed)
-        # By name, in the host's order; the libraries of our test host serve as link stubs.
-        target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> -lmx -lmex -lmat)
-        add_dependencies(${name} mx mex mat)
+        # By name, in the host's order (the host-call list's); the libraries of our test
+        # host, targets of the same names, serve as link stubs.
+        mex_host_libraries(libraries ${MEX_PLATFORM})
+        list(TRANSFORM libraries PREPEND -l OUTPUT_VARIABLE link_names)
+        target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> ${link_names})
+        add_dependencies(${name} ${libraries})
     elseif(MEX_PE)
         # As on Linux: no start files, no C runtime, no libgcc, and no entry point (-e 0
         # leaves AddressOfEntryPoint at 0, so the loader runs nothing of ours on load or
@@ -136,7 +182,7 @@ function(add_mex name)
         target_link_options(${name} PRIVATE
             -nostdlib -nostartfiles -Wl,-e,0 -Wl,--no-undefined -Wl,--no-insert-timestamp
             -Wl,--disable-auto-image-base -Wl,--strip-all)
-        target_link_libraries(${name} PRIVATE mex_import_libs)
+        target_link_libraries(${name} PRIVATE mex_host_stubs)
     elseif(MEX_MACHO)
         # A loadable bundle for the given macOS release, linked against our own link stubs:
         # the host's libmx, libmex and libmat by @rpath, and libSystem.
@@ -152,9 +198,7 @@ function(add_mex name)
         # link the same command line.
         target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
             -nostdlib -Wl,-exported_symbol,_mexFunction)
-        target_link_libraries(${name} PRIVATE
-            ${PROJECT_SOURCE_DIR}/mexapi/libmx.tbd ${PROJECT_SOURCE_DIR}/mexapi/libmex.tbd
-            ${PROJECT_SOURCE_DIR}/mexapi/libmat.tbd ${PROJECT_SOURCE_DIR}/mexapi/libSystem.tbd)
+        target_link_libraries(${name} PRIVATE mex_host_stubs)
     endif()
 endfunction()
 
@@ -164,13 +208,10 @@ endfunction()
 # build, sanitizer builds included, does nothing here.
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
-    if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE)
+    if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE OR MEX_TEST_BUILD)
         return()
     endif()
     cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
-    if(MEX_TEST_BUILD)
-        return()
-    endif()
     if(NOT MKOCTFILE)
         message(FATAL_ERROR "mkoctfile not found: install octave-dev")
     endif()

@@ -47,4 +47,6 @@ function(add_sanitized_mex name)
     target_link_libraries(${name} PRIVATE mx mex)
     set_target_properties(${name} PROPERTIES
         PREFIX "" SUFFIX .so LIBRARY_OUTPUT_DIRECTORY ${MEX_SANITIZE_MODULE_DIR})
+    mex_manifest(modules ${name})
+    mex_manifest(module.${name} $<TARGET_FILE:${name}>)
 endfunction()

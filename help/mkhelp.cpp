@@ -3,12 +3,14 @@
  * Writes the help files of the toolbox from the usage texts, so that `help NAME` in MATLAB
  * or Octave shows the same text that the compiled function prints.
  *
- *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt
+ *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
  *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
  *                                           the version line (DATE as 22-Dec-2026)
  *
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
- * start with # are left out.
+ * start with # are left out. CODE.m...: the M version's functions, after the help text (the
+ * M version runs where no compiled file is there); their SPDX lines are left out, as the
+ * file has its own.
  */
 #include <cstdio>
 #include <cstring>
@@ -83,14 +85,73 @@ const char* const licence = "\n"
                             "% Copyright (c) 2026, the quenlatbrastel authors\n"
                             "% SPDX-License-Identifier: BSD-3-Clause\n";
 
-std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes)
+// The M code of FILES, one after the other, without their SPDX lines.
+bool readCode(int count, char** files, std::string& code)
+{
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        std::string line;
+        code += i ? "\n" : "";
+        while (std::getline(in, line)) {
+            if (line.rfind("% SPDX-License-Identifier:", 0) != 0) {
+                code += line + "\n";
+            }
+        }
+        if (!in.eof() || in.bad()) {
+            std::fprintf(stderr, "cannot read %s\n", files[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// An M expression for one printed line: quoted runs of printable characters, control
+// characters as char(N).
+std::string mString(const std::string& line)
+{
+    std::string out;
+    bool quoted = false;
+    for (char c : line) {
+        const bool control = (unsigned char)c < 32;
+        if (quoted && control) {
+            out += "'";
+            quoted = false;
+        }
+        if (!quoted && !out.empty()) {
+            out += " ";
+        }
+        if (control) {
+            out += "char(" + std::to_string((int)c) + ")";
+            continue;
+        }
+        if (!quoted) {
+            out += "'";
+            quoted = true;
+        }
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    return "[" + out + (quoted ? "'" : "") + "]";
+}
+
+// The M version's usage routine: one fprintf per line of the usage text.
+template <size_t N>
+std::string usageFunction(const char* const (&lines)[N])
+{
+    std::string out = "\nfunction printUsage()\n";
+    for (const char* line : lines) {
+        out += "  fprintf('%s', " + mString(line) + ");\n";
+    }
+    return out + "end\n";
+}
+
+std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes,
+                     const std::string& code, const std::string& usageCode)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
-    // host and platform.
+    // host and platform: the M version (help/NAME_fallback.m), given the call as the
+    // compiled entry point gets it.
     return "function varargout = " + name + "(varargin)\n" + commented(usage) + commented(notes) +
-           licence + "error('" + name + ":noBinary', ['" + name +
-           " has no compiled file for this platform in ' fileparts(mfilename('fullpath')) '.']);\n"
-           "end\n";
+           licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageCode;
 }
 
 // The second line is the version line in the form ver reads.
@@ -109,19 +170,24 @@ int main(int argc, char** argv)
 {
     std::string text;
     std::string notes;
-    if (argc == 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
+    std::string code;
+    if (argc >= 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
                       std::strcmp(argv[1], "brastelMEX") == 0)) {
         if (!readNotes(argv[3], notes)) {
             std::fprintf(stderr, "cannot read %s\n", argv[3]);
             return 1;
         }
-        std::string usage = std::strcmp(argv[1], "quenlatMEX") == 0 ? printedText(quenlatUsage)
-                                                                     : printedText(brastelUsage);
-        text = helpFile(argv[1], usage, notes);
+        if (!readCode(argc - 4, argv + 4, code)) {
+            return 1;
+        }
+        const bool quenlat = std::strcmp(argv[1], "quenlatMEX") == 0;
+        std::string usage = quenlat ? printedText(quenlatUsage) : printedText(brastelUsage);
+        text = helpFile(argv[1], usage, notes, code,
+                        quenlat ? usageFunction(quenlatUsage) : usageFunction(brastelUsage));
     } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3], argv[4]);
     } else {
-        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt\n"
+        std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
                              "       mkhelp Contents OUTPUT.m VERSION DATE\n");
         return 2;
     }

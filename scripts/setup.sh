@@ -8,6 +8,7 @@ packages=(
     cmake make g++ binutils          # the 64-bit Linux build
     libgtest-dev valgrind            # unit tests, memory checks
     octave octave-dev                # the Octave build (mkoctfile) and the Octave tests
+    octave-parallel                  # the Octave test of many calls at once (parcellfun)
     g++-multilib                     # 32-bit Linux
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm

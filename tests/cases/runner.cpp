@@ -18,17 +18,8 @@
 
 namespace {
 
-#if defined(_WIN64)
-const char* const kPlatform = "windows64";
-#elif defined(_WIN32)
-const char* const kPlatform = "windows32";
-#elif defined(__x86_64__)
-const char* const kPlatform = "linux64";
-#elif defined(__aarch64__)
-const char* const kPlatform = "linux-arm64";
-#else
-const char* const kPlatform = "linux32";
-#endif
+// The platform this runner was built for, as the build names it.
+const char* const kPlatform = RUNCASES_PLATFORM;
 
 // Slots the call must leave alone hold this marker.
 mxArray* untouched()

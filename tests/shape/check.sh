@@ -18,3 +18,17 @@ summary() {
 x87_arithmetic() {
     objdump -d --no-show-raw-insn "$1" | grep -cE '\s(f(add|sub|subr|mul|div|divr|sqrt|ld|ild|prem|scale)[lsp]?)\s' || true
 }
+
+# From the host-call list LIST (mexapi/host_calls.txt): host_calls LIST PLATFORM [LIBRARY]
+# prints the symbols PLATFORM imports (from LIBRARY alone, if given), one a line;
+# host_libraries LIST PLATFORM the libraries it links, in their order.
+host_calls() {
+    awk -v platform="$2" -v library="${3:-}" '
+        /^#/ || NF < 3 || $2 == "-" || (library != "" && $1 != library) { next }
+        { for (i = 3; i <= NF; i++) if ($i == "all" || $i == platform) { print $2; next } }' "$1"
+}
+host_libraries() {
+    awk -v platform="$2" '
+        /^#/ || NF < 3 || seen[$1] { next }
+        { for (i = 3; i <= NF; i++) if ($i == "all" || $i == platform) { seen[$1] = 1; print $1; next } }' "$1"
+}

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # The shape of a Linux deliverable, as a host's loader sees it.
-#   elf_shape.sh FILE CREATION   (CREATION: mxCreateDoubleMatrix@v7.3 or mxCreateDoubleMatrix_700)
+#   elf_shape.sh FILE HOST_CALLS PLATFORM   (HOST_CALLS: mexapi/host_calls.txt)
 set -u
 file=$1
-creation=$2
+list=$2
+platform=$3
 source "$(dirname "$0")/check.sh"
+allowed=$(host_calls "$list" "$platform" | tr '\n' ' ')
+creation=$(host_calls "$list" "$platform" mx | grep '^mxCreateDoubleMatrix')
+libraries=$(host_libraries "$list" "$platform" | sed 's/.*/lib&.so/' | tr '\n' ' ')
 
 dynsyms=$(readelf --dyn-syms -W "$file" | awk 'NR > 3 && $8 != "" { print $5, $7, $8 }')
 # (an ABS symbol named after a version node marks the node, it is no export)
@@ -15,7 +19,6 @@ needed=$(readelf -d -W "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n
 dynamic=$(readelf -d -W "$file")
 headers=$(readelf -l -W "$file")
 
-allowed="mxGetM mxGetN mxGetPr mxGetScalar mxIsNumeric mxIsComplex mxIsSparse mxIsDouble mexPrintf mexErrMsgTxt $creation"
 only_host_calls() {
     local sym
     for sym in $imported; do
@@ -26,7 +29,7 @@ only_host_calls() {
 check "exports mexFunction alone, in node MEX" test "$exported" = "mexFunction@@MEX"
 check "binds matrix creation as $creation" grep -qx "$creation" <<<"$imported"
 check "imports host calls only" only_host_calls
-check "needs libmx.so libmex.so libmat.so, in that order" test "$needed" = "libmx.so libmex.so libmat.so "
+check "needs ${libraries% }, in that order" test "$needed" = "$libraries"
 check "no C or C++ runtime, no GLIBC version" bash -c "! readelf -V -W '$file' | grep -q GLIBC"
 check "keeps unwind tables" grep -q GNU_EH_FRAME <<<"$headers"
 check "runs nothing when loaded" bash -c "! grep -qE '\((INIT|FINI|INIT_ARRAY|FINI_ARRAY|PREINIT_ARRAY)\)' <<<\"\$0\"" "$dynamic"

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # The shape of a Windows deliverable, as a host's loader sees it.
-#   pe_shape.sh FILE FORMAT CREATION   (FORMAT: pei-x86-64 or pei-i386)
+#   pe_shape.sh FILE HOST_CALLS PLATFORM PROCESSOR   (HOST_CALLS: mexapi/host_calls.txt,
+#                                                  PROCESSOR: x86_64 or x86)
 set -u
 file=$1
-format=$2
-creation=$3
+list=$2
+platform=$3
+case $4 in
+    x86_64) format=pei-x86-64 ;;
+    x86) format=pei-i386 ;;
+    *) echo "pe_shape.sh: unknown processor $4" >&2; exit 2 ;;
+esac
 source "$(dirname "$0")/check.sh"
+creation=$(host_calls "$list" "$platform" mx | grep '^mxCreateDoubleMatrix')
+expected_dlls=$(host_libraries "$list" "$platform" | sed 's/.*/lib&.dll/' | sort | tr '\n' ' ')
+expected_mx=$(host_calls "$list" "$platform" mx | sort | tr '\n' ' ')
+expected_mex=$(host_calls "$list" "$platform" mex | sort | tr '\n' ' ')
 
 dump=$(objdump -p "$file")
 name=$(basename "$file")
@@ -20,9 +30,6 @@ all_imports=$(awk '/DLL Name:/ { inside = 1; next } inside && /^\t[0-9a-f]+\t/ {
 mx_imports=$(imports_of libmx.dll | sort | tr '\n' ' ')
 mex_imports=$(imports_of libmex.dll | sort | tr '\n' ' ')
 
-expected_mx=$(printf '%s\n' "$creation" mxGetM mxGetN mxGetPr mxGetScalar mxIsComplex mxIsDouble \
-    mxIsNumeric mxIsSparse | sort | tr '\n' ' ')
-
 check "is $format" grep -q "file format $format" <<<"$(objdump -f "$file")"
 check "export directory names the file ($export_name)" test "$export_name" = "$name"
 check "exports mexFunction alone, undecorated" test "$exports" = "mexFunction "
@@ -30,13 +37,13 @@ entry=$(awk '$1 == "AddressOfEntryPoint" { print $2 }' <<<"$dump")
 tls_size=$(awk '$1 == "Entry" && $2 == "9" { print $4 }' <<<"$dump")
 sections=$(objdump -h "$file" | awk '$1 ~ /^[0-9]+$/ { print $2 }' | tr '\n' ' ')
 
-check "imports from libmx.dll and libmex.dll only ($dlls)" test "$dlls" = "libmex.dll libmx.dll "
+check "imports from ${expected_dlls% } only ($dlls)" test "$dlls" = "$expected_dlls"
 check "no entry point: the loader runs nothing of ours (AddressOfEntryPoint $entry)" \
     bash -c '[[ $0 =~ ^0+$ ]]' "$entry"
 check "no TLS callbacks (TLS directory size $tls_size)" bash -c '[[ $0 =~ ^0+$ ]]' "$tls_size"
 check "no allocator imported" bash -c '! grep -qiE "alloc|free" <<<"$0"' "$all_imports"
 check "imports the host calls from libmx, creation as $creation" test "$mx_imports" = "$expected_mx"
-check "imports mexErrMsgTxt and mexPrintf from libmex" test "$mex_imports" = "mexErrMsgTxt mexPrintf "
+check "imports ${expected_mex% } from libmex" test "$mex_imports" = "$expected_mex"
 if [ "$format" = pei-x86-64 ]; then
     # A host that ends a call from mexErrMsgTxt by throwing unwinds through our frames.
     check "keeps unwind data (.pdata, .xdata)" \

@@ -1,0 +1,119 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# The host-call list, mexapi/host_calls.txt (what each line says is written there), read for
+# the build. Every name here takes a list of platforms and keeps the list's order.
+#
+#   mex_host_libraries(OUT PLATFORM...)           the libraries those platforms link
+#   mex_host_symbols(OUT LIBRARY PLATFORM...)     the symbols they import from LIBRARY
+#   mex_host_versions(OUT)                        the symbol versions the list names
+#   mex_host_versioned(OUT VERSION)               the symbols bound at VERSION, without it
+include_guard(GLOBAL)
+
+set(MEX_HOST_CALLS ${CMAKE_CURRENT_LIST_DIR}/../mexapi/host_calls.txt)
+get_filename_component(MEX_HOST_CALLS ${MEX_HOST_CALLS} ABSOLUTE)
+# Editing the list runs CMake again, which writes everything made from it anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MEX_HOST_CALLS})
+
+# Each line of the list as the CMake list "LIBRARY;SYMBOL;PLATFORM..." in a variable of its
+# own; mex_host_lines_list names those variables in the list's order.
+macro(mex_host_lines)
+    file(STRINGS ${MEX_HOST_CALLS} mex_host_raw REGEX "^[^#]")
+    set(mex_host_lines_list)
+    set(mex_host_n 0)
+    foreach(raw IN LISTS mex_host_raw)
+        string(STRIP "${raw}" raw)
+        if(raw STREQUAL "")
+            continue()
+        endif()
+        string(REGEX REPLACE "[ \t]+" ";" mex_host_line_${mex_host_n} "${raw}")
+        list(APPEND mex_host_lines_list mex_host_line_${mex_host_n})
+        math(EXPR mex_host_n "${mex_host_n} + 1")
+    endforeach()
+endmacro()
+
+# True in OUT when a line (its platform fields in FIELDS) serves one of PLATFORMS.
+function(mex_host_serves out fields)
+    set(result OFF)
+    foreach(platform IN LISTS ARGN)
+        if("all" IN_LIST fields OR platform IN_LIST fields)
+            set(result ON)
+        endif()
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(mex_host_libraries out)
+    mex_host_lines()
+    set(libraries)
+    foreach(line IN LISTS mex_host_lines_list)
+        set(fields ${${line}})
+        list(POP_FRONT fields library symbol)
+        mex_host_serves(serves "${fields}" ${ARGN})
+        if(serves AND NOT library IN_LIST libraries)
+            list(APPEND libraries ${library})
+        endif()
+    endforeach()
+    set(${out} ${libraries} PARENT_SCOPE)
+endfunction()
+
+function(mex_host_symbols out library)
+    mex_host_lines()
+    set(symbols)
+    foreach(line IN LISTS mex_host_lines_list)
+        set(fields ${${line}})
+        list(POP_FRONT fields lib symbol)
+        mex_host_serves(serves "${fields}" ${ARGN})
+        if(serves AND lib STREQUAL library AND NOT symbol STREQUAL "-")
+            list(APPEND symbols ${symbol})
+        endif()
+    endforeach()
+    set(${out} ${symbols} PARENT_SCOPE)
+endfunction()
+
+function(mex_host_versions out)
+    mex_host_lines()
+    set(versions)
+    foreach(line IN LISTS mex_host_lines_list)
+        list(GET ${line} 1 symbol)
+        if(symbol MATCHES "@(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST versions)
+            list(APPEND versions ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    set(${out} ${versions} PARENT_SCOPE)
+endfunction()
+
+function(mex_host_versioned out version)
+    mex_host_lines()
+    set(symbols)
+    foreach(line IN LISTS mex_host_lines_list)
+        list(GET ${line} 1 symbol)
+        if(symbol MATCHES "^(.+)@${version}$")
+            list(APPEND symbols ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    set(${out} ${symbols} PARENT_SCOPE)
+endfunction()
+
+# The version script of a libmx for Linux, made from the list in BUILD/mexapi/NAME.map, its
+# path in OUT. Our test host's libmx defines each versioned call at its version. With ANCHOR,
+# the script is that of a stand-in that defines nothing: it only carries the versions,
+# holding the one symbol ANCHOR, so that a deliverable's versioned references find them.
+function(mex_host_version_script out name)
+    cmake_parse_arguments(MAP "" "ANCHOR" "" ${ARGN})
+    mex_host_versions(versions)
+    set(content "/* Made by the build from mexapi/host_calls.txt. */\n")
+    foreach(version IN LISTS versions)
+        if(MAP_ANCHOR)
+            string(APPEND content "${version} {\n    global:\n        ${MAP_ANCHOR};\n    local:\n        *;\n};\n")
+            set(MAP_ANCHOR "")
+        else()
+            mex_host_versioned(symbols ${version})
+            list(JOIN symbols ";\n        " names)
+            string(APPEND content "${version} {\n    global:\n        ${names};\n};\n")
+        endif()
+    endforeach()
+    set(file ${CMAKE_BINARY_DIR}/mexapi/${name}.map)
+    file(WRITE ${file}.new "${content}")
+    configure_file(${file}.new ${file} COPYONLY)
+    file(REMOVE ${file}.new)
+    set(${out} ${file} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,69 @@
+% SPDX-License-Identifier: BSD-3-Clause
+% The M version of brastelMEX, for a host with no compiled file for it. It makes the
+% compiled entry point's checks in the same order, raises the same errors, sets the same
+% output slot and computes the same bits as frameSignal: frames(j, f) is one product,
+% input(f*hopSize + j) * window(j).
+%
+% mexFunction(nlhs, prhs) takes the call as the compiled entry point gets it (the count of
+% outputs requested, the inputs) and returns the output slots it sets, in order.
+function plhs = mexFunction(nlhs, prhs)
+  fallbackWarning('brastelMEX', 'framing/brastelMEX.cpp framing/frame_signal.cpp');
+  plhs = {};
+  % In this order: the column count is asked only of a call with five inputs and at most
+  % one output, and taken as a 32-bit count (as the compiled function on every build).
+  if numel(prhs) < 5 || nlhs > 1 || int32Count(prhs{1}) > 1
+    printUsage();
+    return;
+  end
+  input = prhs{1};
+  if ~isRealDouble(input)
+    hostError('brastelMEX', 'brastel.dll requires a real input vector.');
+  end
+
+  blockSize = scalarArgument(prhs{2}, 'brastelMEX', 'blockSize');
+  hopSize = scalarArgument(prhs{3}, 'brastelMEX', 'hopSize');
+  nFrames = scalarArgument(prhs{5}, 'brastelMEX', 'nFrames');
+  window = prhs{4};
+
+  if blockSize < 0 || nFrames < 0
+    hostError('brastelMEX', 'brastelMEX requires blockSize and nFrames to be 0 or more.');
+  end
+  if blockSize == 0 || nFrames == 0
+    plhs = {zeros(blockSize, nFrames)};
+    return;
+  end
+  if nFrames >= 2 && hopSize < 0
+    hostError('brastelMEX', 'brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.');
+  end
+  % Exact as compared: a product or sum beyond 2^53 rounds to a value beyond 2^53 still,
+  % far more samples than any array holds.
+  needed = (nFrames - 1) * hopSize + blockSize;
+  if needed > numel(input)
+    hostError('brastelMEX', 'brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.');
+  end
+  if ~isRealDouble(window) || numel(window) < blockSize
+    hostError('brastelMEX', ['brastelMEX requires window to be a real double array of at ' ...
+                             'least blockSize samples.']);
+  end
+  plhs = {frameSignal(input, blockSize, hopSize, window, nFrames)};
+end
+
+% The column count of a, as the compiled function holds it: in 32 bits, so that a count of
+% 2^31 or more wraps (modulo 2^32, signed).
+function n = int32Count(a)
+  [~, n] = hostSize(a);
+  n = mod(n, 4294967296);
+  if n >= 2147483648
+    n = n - 4294967296;
+  end
+end
+
+% frameSignal: column f holds input(f*hopSize + (1:blockSize)) times window(1:blockSize),
+% sample by sample, each element one product of a signal sample and a window sample.
+function frames = frameSignal(input, blockSize, hopSize, window, nFrames)
+  rows = (1:blockSize)';
+  starts = (0:nFrames - 1) * hopSize;
+  window = window(1:blockSize);
+  samples = reshape(input(bsxfun(@plus, rows, starts)), blockSize, nFrames);
+  frames = bsxfun(@times, samples, window(:));
+end

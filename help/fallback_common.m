@@ -1,0 +1,76 @@
+% SPDX-License-Identifier: BSD-3-Clause
+% The conventions both M versions share with the compiled entry points: how the host
+% reports an error, reads a size and reads a scalar parameter, which arrays count as real
+% double data, and the one warning that says this is the M version.
+
+% On the first call in a session: this is the M version, and how to get a compiled one.
+% warning('off', 'quenlatbrastel:mFallback') turns it off.
+function fallbackWarning(name, sources)
+  persistent warned
+  if ~isempty(warned)
+    return;
+  end
+  warned = true;
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    build = ['pkg install the quenlatbrastel package, which compiles it, or run ' ...
+             'mkoctfile --mex -Imexapi ' sources];
+  else
+    build = ['run mex -Imexapi ' sources];
+  end
+  warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
+          'this host. The results are the same to the bit, only slower. For a compiled one, ' ...
+          '%s in the toolbox sources (README.md tells more).'], ...
+          name, fileparts(mfilename('fullpath')), build);
+end
+
+% mexErrMsgTxt: Octave puts the function's name before the message, MATLAB does not.
+function hostError(name, message)
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    message = [name ': ' message];
+  end
+  error('%s', message);
+end
+
+% mxGetM and mxGetN: the row count, and the column count with every further dimension
+% folded into it.
+function [m, n] = hostSize(a)
+  dims = builtin('size', a);
+  m = dims(1);
+  n = prod(dims(2:end));
+end
+
+% True for a real, full (not sparse) array of class double.
+function ok = isRealDouble(a)
+  ok = isa(a, 'double') && isreal(a) && ~issparse(a);
+end
+
+% mxGetScalar(a), truncated toward zero to a 32-bit signed integer; NaN, the infinities and
+% every value whose truncation lies outside the 32-bit range give -2147483648. The host
+% reads the first element of a numeric, logical or character array (its real part), and
+% the first stored (nonzero) element of a sparse one, or 0 when it stores none. An empty
+% array and an array with no numbers (cell, struct, function handle, object) cannot be read:
+% the host raises an error of its own there, in its own words.
+function value = scalarArgument(a, name, parameter)
+  if issparse(a)
+    stored = nonzeros(a);
+    if isempty(stored)
+      x = 0;
+    else
+      x = double(real(stored(1)));
+    end
+  elseif (isnumeric(a) || islogical(a) || ischar(a)) && ~isempty(a)
+    x = double(real(a(1)));
+  else
+    if isempty(a) && (isnumeric(a) || islogical(a) || ischar(a))
+      what = 'an empty array';
+    else
+      what = ['a value of class ' class(a)];
+    end
+    hostError(name, sprintf('%s cannot be read as a number from %s.', parameter, what));
+  end
+  if x > -2147483649 && x < 2147483648
+    value = fix(x);
+  else
+    value = -2147483648;
+  end
+end

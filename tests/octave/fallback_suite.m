@@ -1,0 +1,19 @@
+% SPDX-License-Identifier: BSD-3-Clause
+function fallback_suite(short, dist, folder, loop)
+% Runs the Octave tests of SHORT ('quenlat', 'brastel') against the M version alone: the
+% help file of dist/ copied into FOLDER, which holds no compiled file, its sums added in
+% Octave's sum or (LOOP true) in the loop that MATLAB runs. The warning that says it is the
+% M version is off, as the tests compare every printed character.
+  name = [short 'MEX'];
+  if ~exist(folder, 'dir')
+    mkdir(folder);
+  end
+  fallback_copy(fullfile(dist, [name '.m']), folder, name, loop);
+  addpath(folder);
+  warning('off', 'quenlatbrastel:mFallback');
+  label = 'M version, Octave''s sum';
+  if loop
+    label = 'M version, sums in a loop';
+  end
+  run_suite(short, label);
+end
