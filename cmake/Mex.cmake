@@ -94,7 +94,7 @@ endif()
 # Arithmetic exactly as written: no contraction into fused multiply-adds, no fast-math,
 # and SSE2 on 32-bit x86 so those builds round like the 64-bit ones. -fno-math-errno only
 # lets sqrt be the bare instruction (no errno call path); it changes no result. (The Octave
-# package's Makefile is written with the same flags, package/CMakeLists.txt.)
+# package's build rule is written with the same flags: package/CMakeLists.txt.)
 set(MEX_NUMERIC_FLAGS_ANY -ffp-contract=off -fno-math-errno)
 set(MEX_NUMERIC_FLAGS_X86 -msse2 -mfpmath=sse -mstackrealign)
 set(MEX_NUMERIC_FLAGS ${MEX_NUMERIC_FLAGS_ANY})
