@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Writes the Octave package: the sources and the build rule under src/, the help files and
 # the contents page under inst/, the package's own files and NEWS at the top.
-#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR
+#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR MAKEFILE
+# (MAKEFILE: the build rule made from package/Makefile.in, package/CMakeLists.txt)
 set -eu
 output=$1
 root=$2
 help=$3
+makefile=$4
 name=$(sed -n 's/^Name: *//p' "$root/package/DESCRIPTION")
 version=$(sed -n 's/^Version: *//p' "$root/package/DESCRIPTION")
 
@@ -16,7 +18,7 @@ top=$stage/$name-$version
 mkdir -p "$top/inst" "$top/src"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
 cp "$root/NEWS" "$top/"
-cp "$root/package/Makefile" "$top/src/"
+cp "$makefile" "$top/src/Makefile"
 shopt -s nullglob
 for dir in mexapi simd normalization framing; do
     mkdir "$top/src/$dir"

@@ -18,7 +18,7 @@ checked=0
 while read -r file; do
     case "$file" in
         *.cpp|*.h|*.inc) tag='// SPDX-License-Identifier: BSD-3-Clause' ;;
-        *.cmake|*.sh|*.py|*.tbd|*CMakeLists.txt|*Makefile|.ci/run) tag='# SPDX-License-Identifier: BSD-3-Clause' ;;
+        *.cmake|*.sh|*.py|*.tbd|*CMakeLists.txt|*Makefile|*Makefile.in|.ci/run) tag='# SPDX-License-Identifier: BSD-3-Clause' ;;
         *.m) tag='% SPDX-License-Identifier: BSD-3-Clause' ;;
         *.def) tag='; SPDX-License-Identifier: BSD-3-Clause' ;;
         *.map) tag='/* SPDX-License-Identifier: BSD-3-Clause */' ;;
