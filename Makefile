@@ -19,6 +19,9 @@ OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 PLATFORMS  = $(filter-out linux64,$(shell sed -n 's/^mex_platform.\([a-z0-9_]*\) .*/\1/p' cmake/Mex.cmake))
 # Sanitizer builds of the tests (ASan with UBSan, TSan), for make test.
 SANITIZED  = asan tsan
+# Test builds (toolchains/): 64-bit ARM Linux, run under qemu-aarch64, and the builds of the
+# two functions without -ffp-contract=off, at -O3, for ARM and for an FMA-capable x86.
+TEST_BUILDS = linux-arm64 linux-arm64-o3 linux64-haswell-o3
 FUZZ_RUNS ?= 10000000
 # Quiet by default: each build step prints one line, and whatever it reports as an error or a
 # warning; its whole output is kept in build/logs/. VERBOSE=1 prints everything as it runs
@@ -31,7 +34,7 @@ Q          = $(if $(VERBOSE),,@)
 # run, it would be reported as unused.
 CONFIGURE  = cmake --no-warn-unused-cli -S . -B
 
-.PHONY: all setup build demo test clean octave-pkg release fuzz sanitized bench
+.PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench
 
 all: build
 
@@ -53,9 +56,9 @@ build: setup
 demo: build
 	$(Q)$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
-# The 64-bit Linux build is configured again once the sanitizer builds exist: it registers
-# their tests from their manifests.
-test: build sanitized
+# The 64-bit Linux build is configured again once the sanitizer and test builds exist: it
+# registers their tests from their manifests.
+test: build sanitized test-builds
 	@$(QUIET) $(LOGS)/linux64.reconfigure.log cmake $(BUILD)/linux64
 	$(Q)cd $(BUILD)/linux64 && $(QUIET) --results $(LOGS)/test.log \
 	    ctest --output-on-failure -j $(JOBS)
@@ -77,6 +80,15 @@ sanitized: setup
 	    $(QUIET) $(LOGS)/$$s.configure.log \
 	        $(CONFIGURE) $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
 	    $(QUIET) $(LOGS)/$$s.build.log cmake --build $(BUILD)/$$s -j $(JOBS); \
+	done
+
+# The test builds, which make test runs from the 64-bit Linux build.
+test-builds: setup
+	@set -e; for b in $(TEST_BUILDS); do \
+	    $(SAY) "build $$b"; \
+	    $(QUIET) $(LOGS)/$$b.configure.log \
+	        $(CONFIGURE) $(BUILD)/$$b -DCMAKE_TOOLCHAIN_FILE=toolchains/$$b.cmake; \
+	    $(QUIET) $(LOGS)/$$b.build.log cmake --build $(BUILD)/$$b -j $(JOBS); \
 	done
 
 fuzz: setup

@@ -2,7 +2,8 @@
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
 # the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
 #
-#   MEX_PLATFORM   the platform of this build, one of MEX_PLATFORMS
+#   MEX_PLATFORM   the platform of this build, one of MEX_PLATFORMS, or of the test-only
+#                  MEX_TEST_PLATFORMS (MEX_TEST_BUILD is then ON)
 #   MEX_SUFFIX     the host's file extension for that platform
 #   MEX_DIST_DIR   where the deliverables go (one flat folder for every platform)
 #   MEX_ELF, MEX_PE, MEX_MACHO   ON for the platform's binary format
@@ -27,11 +28,21 @@ mex_platform(linux32    elf    x86     .mexglx)
 mex_platform(windows64  pe     x86_64  .mexw64)
 mex_platform(windows32  pe     x86     .mexw32)
 mex_platform(macos64    macho  x86_64  .mexmaci64)
+# The test-only platforms, run here under qemu (they make no deliverable), in lines of the same
+# form: 64-bit ARM Linux.
+set(MEX_TEST_PLATFORMS)
+macro(mex_test_platform name format processor suffix)
+    list(APPEND MEX_TEST_PLATFORMS ${name})
+    set(MEX_FORMAT_${name} ${format})
+    set(MEX_PROCESSOR_${name} ${processor})
+    set(MEX_SUFFIX_${name} ${suffix})
+endmacro()
+mex_test_platform(linux-arm64 elf  aarch64 .so)
 
 if(NOT MEX_PLATFORM)
     set(MEX_PLATFORM linux64)
 endif()
-if(NOT MEX_PLATFORM IN_LIST MEX_PLATFORMS)
+if(NOT MEX_PLATFORM IN_LIST MEX_PLATFORMS AND NOT MEX_PLATFORM IN_LIST MEX_TEST_PLATFORMS)
     message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
 endif()
 set(MEX_SUFFIX ${MEX_SUFFIX_${MEX_PLATFORM}})
@@ -52,7 +63,21 @@ function(mex_manifest_platform)
     mex_manifest(creation ${calls})
 endfunction()
 
-set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
+# MEX_UNCONTRACTED: the two functions built as a user's compiler might build them, at -O3 and
+# with the compiler's own default for contraction (plus MEX_UNCONTRACTED_FLAGS), to show that
+# the sources alone keep the order of operations (toolchains/*-o3.cmake). A test build.
+option(MEX_UNCONTRACTED "Build the functions at -O3 without -ffp-contract=off (a test build)" OFF)
+set(MEX_TEST_BUILD OFF)
+if(MEX_UNCONTRACTED OR MEX_PLATFORM IN_LIST MEX_TEST_PLATFORMS)
+    set(MEX_TEST_BUILD ON)
+endif()
+
+# A test build makes no deliverable: its modules stay in its own build folder.
+if(MEX_TEST_BUILD)
+    set(MEX_DIST_DIR ${CMAKE_BINARY_DIR}/mex)
+else()
+    set(MEX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist CACHE PATH "Folder that receives the deliverables")
+endif()
 
 # CMake links every Windows target against a list of system DLLs by default; a deliverable
 # imports from libmx.dll and libmex.dll alone, so nothing else may be on its link line.
@@ -90,6 +115,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND MEX_COMPILE_FLAGS -fno-builtin -nostdinc++)
 else()
     list(APPEND MEX_COMPILE_FLAGS -fno-tree-loop-distribute-patterns)
+endif()
+if(MEX_UNCONTRACTED)
+    list(REMOVE_ITEM MEX_COMPILE_FLAGS -O2 -ffp-contract=off)
+    list(PREPEND MEX_COMPILE_FLAGS -O3 ${MEX_UNCONTRACTED_FLAGS})
 endif()
 
 # add_mex(NAME SOURCES src... [MACOS_MIN version] [OUTPUT_DIRECTORY dir])
@@ -179,7 +208,7 @@ endfunction()
 # build, sanitizer builds included, does nothing here.
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
-    if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE)
+    if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE OR MEX_TEST_BUILD)
         return()
     endif()
     cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})

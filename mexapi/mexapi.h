@@ -14,8 +14,8 @@
  * Matrix creation is the one call whose name and size width differ between builds:
  *
  *   64-bit Windows                    mxCreateDoubleMatrix_730   64-bit sizes
- *   64-bit Linux                      mxCreateDoubleMatrix       64-bit sizes, bound at
- *                                                                libmx version v7.3 by the
+ *   64-bit Linux (and the 64-bit ARM  mxCreateDoubleMatrix       64-bit sizes, bound at
+ *   Linux test build)                                            libmx version v7.3 by the
  *                                                                link (see mexapi/libmx.map)
  *   32-bit Windows and Linux, macOS   mxCreateDoubleMatrix_700   32-bit sizes
  *
@@ -38,7 +38,7 @@
 
 #if defined(_WIN64)
 #define MEXAPI_CREATE_730 1
-#elif defined(__linux__) && defined(__x86_64__)
+#elif defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
 #define MEXAPI_CREATE_V73 1
 #elif defined(_WIN32) || defined(__linux__) || defined(__APPLE__)
 #define MEXAPI_CREATE_700 1

@@ -13,6 +13,10 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
     wine wine64 wine32:i386          # running the Windows deliverables here
+    # 64-bit ARM Linux test build (clang cross-compiles, lld links) and qemu-user, which runs
+    # it and x86 code on other processor models; these install beside g++-multilib, which
+    # g++-aarch64-linux-gnu would remove
+    libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross qemu-user
     libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
     unzip                            # the release test unpacks the toolbox archive
 )

@@ -62,41 +62,59 @@ Case withError(Case c, const char* message)
     return c;
 }
 
-// Each frame sample is one product of a signal sample and a window value: two payloads meet
-// where both are NaNs of different payloads. (Infinity times zero makes a NaN from two
-// numbers, and it meets nothing.)
-std::vector<bool> productPayloadsMeet(const Case& c, int, size_t rows, size_t cols)
+// Calls fn(element, sample, windowValue) with the bits of the two operands of the product
+// behind every frame sample of the output that lies within the inputs.
+template <typename Fn>
+void forEachProduct(const Case& c, size_t rows, size_t cols, Fn fn)
 {
     if (c.inputs.size() < 5) {
-        return {};
+        return;
     }
     const Arg& x = c.inputs[0];
     const Arg& w = c.inputs[3];
     if (x.cls != MXHOST_DOUBLE || w.cls != MXHOST_DOUBLE || x.values.empty() ||
         w.values.empty() || c.inputs[2].values.empty()) {
-        return {};
+        return;
     }
     const double hop = std::trunc(c.inputs[2].values[0]);
-    std::vector<bool> meet(rows * cols, false);
     for (size_t f = 0; f < cols; ++f) {
         for (size_t i = 0; i < rows && i < w.values.size(); ++i) {
             const double at = (double)f * hop + (double)i;
             if (!(at >= 0 && at < (double)x.values.size())) {
                 continue;
             }
-            const uint64_t a = bitsOf(x.values[(size_t)at]);
-            const uint64_t b = bitsOf(w.values[i]);
-            meet[f * rows + i] = isNaNBits(a) && isNaNBits(b) && payloadOf(a) != payloadOf(b);
+            fn(f * rows + i, bitsOf(x.values[(size_t)at]), bitsOf(w.values[i]));
         }
     }
+}
+
+// Each frame sample is one product of a signal sample and a window value: two payloads meet
+// where both are NaNs of different payloads. (Infinity times zero makes a NaN from two
+// numbers, and it meets nothing.)
+std::vector<bool> productPayloadsMeet(const Case& c, int, size_t rows, size_t cols)
+{
+    std::vector<bool> meet(rows * cols, false);
+    forEachProduct(c, rows, cols, [&](size_t e, uint64_t a, uint64_t b) {
+        meet[e] = isNaNBits(a) && isNaNBits(b) && payloadOf(a) != payloadOf(b);
+    });
     return meet;
+}
+
+// An input NaN reaches the products it is an operand of.
+std::vector<bool> productNaNsReach(const Case& c, int, size_t rows, size_t cols)
+{
+    std::vector<bool> reach(rows * cols, false);
+    forEachProduct(c, rows, cols, [&](size_t e, uint64_t a, uint64_t b) {
+        reach[e] = isNaNBits(a) || isNaNBits(b);
+    });
+    return reach;
 }
 
 } // namespace
 
 Suite brastelSuite()
 {
-    Suite suite{"brastelMEX", kUsage, {}, productPayloadsMeet};
+    Suite suite{"brastelMEX", kUsage, {}, productPayloadsMeet, productNaNsReach};
     std::vector<Case>& t = suite.cases;
     const Arg signal = column(kSignal);
     const Arg window = column(kWindow);
@@ -180,6 +198,11 @@ Suite brastelSuite()
         }
         t.push_back(frames("a signalling NaN sample times an NA window value", s, 2, 1, ww, 2, {z}));
     }
+    // A lone signalling NaN comes out quieted, with its own payload, on every processor.
+    t.push_back(frames("a signalling NaN sample alone",
+                       withBits(column({0, 2, 3}), 0, 0x7ff4000000000001u), 3, 1,
+                       column({3, 1, 0}), 1,
+                       {withBits(outMatrix(3, 1, {0, 2, 0}), 0, 0x7ffc000000000001u)}));
     // The host refuses the frames matrix: the call ends with the host's error, from inside
     // the entry point.
     Case noRoom = withError(frames("the host has no room for the frames", signal, 3, 2, window,

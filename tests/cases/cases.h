@@ -51,11 +51,19 @@ struct Case {
 // (empty: none); a transcript writes a NaN there as "NaN" instead of its bits.
 typedef std::vector<bool> (*PayloadsMeet)(const Case& c, int slot, size_t rows, size_t cols);
 
+// A NaN that an invalid operation makes with no NaN operand is the processor's default NaN,
+// and processors differ in it: x86 sets its sign bit (fff8000000000000), ARM does not
+// (7ff8000000000000). For output slot `slot` of c, the elements that an input NaN can reach
+// (empty: none); a transcript writes a NaN anywhere else as "NaN.default", provided it holds
+// the default NaN of the processor it ran on (any other NaN there keeps its bits).
+typedef std::vector<bool> (*NaNsReach)(const Case& c, int slot, size_t rows, size_t cols);
+
 struct Suite {
     const char* function;
     const char* usageText;
     std::vector<Case> cases;
     PayloadsMeet payloadsMeet;
+    NaNsReach inputNaNsReach;
 };
 
 Suite quenlatSuite();

@@ -3,6 +3,7 @@
 #include "reference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -154,11 +155,41 @@ std::vector<bool> channelPayloadsMeet(const Case& c, int, size_t rows, size_t co
     return meet;
 }
 
+// An input NaN reaches every output of its channel (the statistics take all of its samples),
+// or in mode 0 its own copy alone.
+std::vector<bool> channelNaNsReach(const Case& c, int slot, size_t rows, size_t cols)
+{
+    if (c.inputs.empty() || c.inputs.size() > 2) {
+        return {};
+    }
+    const Arg& x = c.inputs[0];
+    if (x.cls != MXHOST_DOUBLE || x.complex || x.sparse || x.values.empty()) {
+        return {};
+    }
+    const bool copy = c.inputs.size() == 2 && !c.inputs[1].values.empty() &&
+                      std::trunc(c.inputs[1].values[0]) == 0.0;
+    std::vector<bool> reach(rows * cols, false);
+    for (size_t j = 0; j < x.cols && j < cols; ++j) {
+        bool any = false;
+        for (size_t i = 0; i < x.rows; ++i) {
+            const bool nan = isNaNBits(bitsOf(x.values[j * x.rows + i]));
+            if (copy && slot == 0 && i < rows) {
+                reach[j * rows + i] = nan;
+            }
+            any = any || nan;
+        }
+        for (size_t i = 0; !copy && i < rows; ++i) {
+            reach[j * rows + i] = any;
+        }
+    }
+    return reach;
+}
+
 } // namespace
 
 Suite quenlatSuite()
 {
-    Suite suite{"quenlatMEX", kUsage, {}, channelPayloadsMeet};
+    Suite suite{"quenlatMEX", kUsage, {}, channelPayloadsMeet, channelNaNsReach};
     std::vector<Case>& t = suite.cases;
 
     // Argument counts: usage text, then the message; the input count is tested first.
@@ -269,6 +300,22 @@ Suite quenlatSuite()
         }
         t.push_back(call("two NaN payloads in a channel, mode " + std::to_string(flag), 2,
                          {two, scalar(flag)}, {out, stats}));
+    }
+    // Where no input NaN reaches, a NaN is the one an invalid operation makes, which differs
+    // between processors (the transcripts say "NaN.default"); beside it, a quiet NaN and a lone
+    // signalling NaN come out with their own payloads (quieted) on every processor.
+    {
+        const uint64_t sNaN = 0x7ff4000000000001u;
+        const uint64_t quieted = 0x7ffc000000000001u;
+        const Arg x = withBits(matrix(2, 3, {1, NaN, Inf, 1, 2, 0}), 5, sNaN);
+        Out out = outMatrix(2, 3, {NaN, NaN, NaN, NaN, 0, 0});
+        Out stats = outMatrix(2, 3, {NaN, NaN, Inf, NaN, 0, 0});
+        for (size_t i : {4, 5}) {
+            out = withBits(out, i, quieted);
+            stats = withBits(stats, i, quieted);
+        }
+        t.push_back(call("Inf - Inf beside a quiet and a signalling NaN, one per channel", 2,
+                         {x, scalar(3)}, {out, stats}));
     }
 
     // The host refuses the output matrix: the call ends with the host's error, from inside

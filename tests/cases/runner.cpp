@@ -66,6 +66,18 @@ bool isNaN(uint64_t bits)
     return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u && (bits & 0x000fffffffffffffu) != 0;
 }
 
+// The NaN this processor makes where an invalid operation has no NaN operand.
+uint64_t defaultNaN()
+{
+    volatile double zero = 0.0;
+    const double made = zero / zero;
+    return bitsAt(&made);
+}
+
+// Written into a hashed output in place of a default NaN (see NaNsReach): a NaN payload that
+// no processor makes.
+const uint64_t kDefaultNaNMark = 0x7ff8000000000001u;
+
 bool sameDouble(const double* expected, const double* actual)
 {
     if (bitsAt(expected) == bitsAt(&NaN)) {
@@ -132,6 +144,7 @@ mxArray* build(const Arg& a)
 std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case& c,
                                  std::string& transcript)
 {
+    const uint64_t madeNaN = defaultNaN();
     std::vector<std::string> failures;
     std::vector<mxArray*> inputs;
     for (const Arg& a : c.inputs) {
@@ -188,20 +201,25 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         const double* data = mxGetPr(slots[s]);
         transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
         // Every bit, except a NaN where two payloads may have met: "NaN" (hashed as the
-        // quiet NaN 7ff8000000000000).
+        // quiet NaN 7ff8000000000000), and this processor's default NaN where no input NaN
+        // reaches: "NaN.default" (hashed as kDefaultNaNMark).
         const std::vector<bool> meet = suite.payloadsMeet(c, s, rows, cols);
+        const std::vector<bool> reach = suite.inputNaNsReach(c, s, rows, cols);
         std::vector<uint64_t> written(rows * cols);
-        std::vector<bool> anyNaN(rows * cols, false);
+        std::vector<const char*> named(rows * cols, nullptr);
         for (size_t i = 0; i < rows * cols; ++i) {
             written[i] = bitsAt(&data[i]);
             if (!meet.empty() && meet[i] && isNaN(written[i])) {
                 written[i] = 0x7ff8000000000000u;
-                anyNaN[i] = true;
+                named[i] = "NaN";
+            } else if ((reach.empty() || !reach[i]) && written[i] == madeNaN) {
+                written[i] = kDefaultNaNMark;
+                named[i] = "NaN.default";
             }
         }
         if (rows * cols <= kListedElements) {
             for (size_t i = 0; i < rows * cols; ++i) {
-                transcript += anyNaN[i] ? std::string(" NaN") : " " + hex(written[i]);
+                transcript += " " + (named[i] ? std::string(named[i]) : hex(written[i]));
             }
         } else {
             transcript += " fnv1a " + hex(fnv1a(written));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "../../simd/fp_exact.h"  // first: every operation stays as written
 #include "reference.h"
 
 // One pass over the output in memory order; each frame of the input and the window are

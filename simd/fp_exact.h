@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: BSD-3-Clause
+/*
+ * Included first by every source that computes, so that the compiler keeps each operation as
+ * written whatever flags the file is built with (a host's own mex or mkoctfile brings its
+ * own). The results are fixed to the last bit, so no multiplication and addition may be
+ * fused into one multiply-add, which rounds once where the code rounds twice: clang fuses
+ * within an expression by default, GCC across expressions wherever the processor has the
+ * instruction (ARM, or x86 with -march=haswell). The pragmas below forbid it for the rest of
+ * the file, the inline functions of the headers it includes afterwards too; our own builds
+ * pass -ffp-contract=off as well. (clang's -ffp-contract=fast alone overrides the pragma,
+ * and no macro shows it: never pass it.)
+ *
+ * No pragma undoes -ffast-math, which reorders sums, turns divisions into multiplications
+ * by a reciprocal and assumes that no NaN or infinity occurs, so a build with it, or with
+ * one of those parts of it, stops here.
+ */
+#ifndef SIMD_FP_EXACT_H
+#define SIMD_FP_EXACT_H
+
+#if defined(__FAST_MATH__)
+#error "-ffast-math reorders and fuses floating-point operations, which changes the results in the last bits: build without it"
+#elif defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || \
+    (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "-fassociative-math, -freciprocal-math and -ffinite-math-only (parts of -ffast-math) change the results: build without them"
+#endif
+
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+#endif
