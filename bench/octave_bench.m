@@ -38,9 +38,9 @@ function mversions(fid, dist)
   folder = tempname();
   mkdir(folder);
   unwind_protect
-    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', false);
-    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatLoop', true);
-    fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', false);
+    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', 'octave');
+    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatLoop', 'loop');
+    fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', 'octave');
     addpath(folder);
     warning('off', 'quenlatbrastel:mFallback');
     X = rand(10000, 8);

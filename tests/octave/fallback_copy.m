@@ -1,10 +1,12 @@
 % SPDX-License-Identifier: BSD-3-Clause
-function fallback_copy(source, folder, name, loop)
+function fallback_copy(source, folder, name, as)
 % Writes the help file SOURCE (a function's help text and M version) into FOLDER as
 % NAME.m, its function line naming NAME, so that it can be called beside the compiled
-% function of the same session. With LOOP true, the copy adds its sums in the explicit loop
-% that MATLAB runs instead of calling Octave's sum. Fails if SOURCE does not read as
-% expected, so that no test runs a copy that is not what it means to test.
+% function of the same session. AS chooses what the copy runs: 'octave' what Octave runs;
+% 'loop' the same with the sums added in the explicit loop that MATLAB runs instead of
+% Octave's sum; 'matlab' all that MATLAB runs (the loop, errors without the function's name
+% in front, MATLAB's warning). Fails if SOURCE does not read as expected, so that no test
+% runs a copy that is not what it means to test.
   text = fileread(source);
   [~, original] = fileparts(source);
   line = ['function varargout = ' original '(varargin)'];
@@ -12,12 +14,22 @@ function fallback_copy(source, folder, name, loop)
     error('fallback_copy: %s does not start with "%s"', source, line);
   end
   text = ['function varargout = ' name '(varargin)' text(numel(line) + 1:end)];
-  if loop
-    choice = 'fast = exist(''OCTAVE_VERSION'', ''builtin'') ~= 0;';
-    if numel(strfind(text, choice)) ~= 1
-      error('fallback_copy: %s does not choose its sums in one line "%s"', source, choice);
-    end
-    text = strrep(text, choice, 'fast = false;');
+  octave = 'exist(''OCTAVE_VERSION'', ''builtin'') ~= 0';
+  switch as
+    case 'octave'
+    case 'loop'
+      choice = ['fast = ' octave ';'];
+      if numel(strfind(text, choice)) ~= 1
+        error('fallback_copy: %s does not choose its sums in one line "%s"', source, choice);
+      end
+      text = strrep(text, choice, 'fast = false;');
+    case 'matlab'
+      if numel(strfind(text, octave)) < 2
+        error('fallback_copy: %s does not ask "%s" where it expects to', source, octave);
+      end
+      text = strrep(text, octave, 'false');
+    otherwise
+      error('fallback_copy: no such copy "%s"', as);
   end
   if ~exist(folder, 'dir')
     mkdir(folder);

@@ -3,9 +3,11 @@ function fallback_differential(n, dist, folder)
 % The M versions in the help files against the compiled functions, call for call, in one
 % session: n random argument lists for each function (any count of inputs and outputs,
 % every mode, empty and N-d shapes, extreme values, NaN payloads, parameters of every class)
-% go to the compiled function (dist/NAME.mex), to its M version with Octave's sum and, for
-% quenlatMEX, to its M version with the loop that MATLAB runs (copies written to FOLDER).
-% What they print, the error they end with and every bit of every output must be identical;
+% go to the compiled function (dist/NAME.mex), to its M version as Octave runs it, and to
+% the same M version with all that MATLAB runs instead (the sums in an explicit loop, errors
+% without the function's name in front, which only Octave puts there; copies written to
+% FOLDER). What they print, the error they end with and every bit of every output must be
+% identical;
 % a NaN output counts as any NaN only where two different NaN payloads meet in one
 % operation (which of them survives is left open). Where the compiled function's error
 % comes from the host (Octave's own words, without the function's name in front), the M
@@ -16,9 +18,10 @@ function fallback_differential(n, dist, folder)
   if ~exist(folder, 'dir')
     mkdir(folder);
   end
-  fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', false);
-  fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatLoop', true);
-  fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', false);
+  fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', 'octave');
+  fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatMatlab', 'matlab');
+  fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', 'octave');
+  fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelMatlab', 'matlab');
   addpath(folder);
   warning('off', 'quenlatbrastel:mFallback');
   rand('seed', 16); randn('seed', 16);
@@ -28,8 +31,8 @@ function fallback_differential(n, dist, folder)
   hostErrors = struct();
   relaxed = 0;
   accepted = 0;
-  subjects = {'quenlatMEX', @quenlatMEX, {@quenlatM, @quenlatLoop}, @quenlat_args
-              'brastelMEX', @brastelMEX, {@brastelM}, @brastel_args};
+  subjects = {'quenlatMEX', @quenlatMEX, {@quenlatM, @quenlatMatlab}, @quenlat_args
+              'brastelMEX', @brastelMEX, {@brastelM, @brastelMatlab}, @brastel_args};
   for k = 1:2 * n
     row = mod(k, 2) + 1;
     [name, compiled, versions, generate] = subjects{row, :};
@@ -39,6 +42,9 @@ function fallback_differential(n, dist, folder)
     for v = 1:numel(versions)
       total = total + 1;
       [p1, m1, o1] = capture(@() versions{v}(args{:}), nout);
+      if v == 2 && ~isempty(m1) && isempty(strfind(m1, 'undefined in return list'))
+        m1 = [name ': ' m1];  % as Octave would show MATLAB's message
+      end
       [ok, why, nanOnly] = same_call(name, args, p0, m0, o0, p1, m1, o1);
       relaxed = relaxed + nanOnly;
       if ok && ~strcmp(m0, m1)

@@ -8,7 +8,11 @@ function fallback_suite(short, dist, folder, loop)
   if ~exist(folder, 'dir')
     mkdir(folder);
   end
-  fallback_copy(fullfile(dist, [name '.m']), folder, name, loop);
+  as = 'octave';
+  if loop
+    as = 'loop';
+  end
+  fallback_copy(fullfile(dist, [name '.m']), folder, name, as);
   addpath(folder);
   warning('off', 'quenlatbrastel:mFallback');
   label = 'M version, Octave''s sum';
