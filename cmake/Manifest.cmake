@@ -6,6 +6,8 @@
 # (tests/CMakeLists.txt) read each build's manifest and never the other builds' folders.
 #
 #   mex_manifest(KEY VALUE...)   records an entry; VALUE may hold generator expressions
+#   mex_manifest_file(KEY FILE)  records a file the build makes: also listed under the key
+#                                files, which the test build.NAME checks
 #   mex_write_manifest()         writes this build's manifest (once, at the end of its run)
 #   mex_read_manifest(NAME DIR)  reads the manifest of the build NAME in DIR (for this build
 #                                itself, its own entries): sets manifest.KEY for each KEY, and
@@ -15,6 +17,11 @@ include_guard(GLOBAL)
 function(mex_manifest key)
     set_property(GLOBAL APPEND PROPERTY MEX_MANIFEST_KEYS ${key})
     set_property(GLOBAL APPEND PROPERTY MEX_MANIFEST_${key} ${ARGN})
+endfunction()
+
+function(mex_manifest_file key file)
+    mex_manifest(${key} ${file})
+    mex_manifest(files ${file})
 endfunction()
 
 function(mex_write_manifest)

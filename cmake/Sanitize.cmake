@@ -48,5 +48,5 @@ function(add_sanitized_mex name)
     set_target_properties(${name} PROPERTIES
         PREFIX "" SUFFIX .so LIBRARY_OUTPUT_DIRECTORY ${MEX_SANITIZE_MODULE_DIR})
     mex_manifest(modules ${name})
-    mex_manifest(module.${name} $<TARGET_FILE:${name}>)
+    mex_manifest_file(module.${name} $<TARGET_FILE:${name}>)
 endfunction()
