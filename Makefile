@@ -30,9 +30,17 @@ LOGS       = $(abspath $(BUILD))/logs
 QUIET      = VERBOSE=$(VERBOSE) $(CURDIR)/scripts/quiet.sh
 SAY        = $(if $(VERBOSE),:,echo)
 Q          = $(if $(VERBOSE),,@)
-# CMake reads a tree's toolchain file on its first configure only: passed again on a later
-# run, it would be reported as unused.
-CONFIGURE  = cmake --no-warn-unused-cli -S . -B
+# A tree's toolchain file (toolchains/TREE.cmake) goes to CMake on the tree's first configure
+# only: CMake keeps it in the tree's cache, and reports it as unused when it is passed again.
+toolchain  = $$([ -f $(BUILD)/$(1)/CMakeCache.txt ] || echo -DCMAKE_TOOLCHAIN_FILE=toolchains/$(1).cmake)
+# Configures and builds each tree of a list with its toolchain file, quietly.
+define build_trees
+	@set -e; for t in $(1); do \
+	    $(SAY) "build $$t"; \
+	    $(QUIET) $(LOGS)/$$t.configure.log cmake -S . -B $(BUILD)/$$t $(call toolchain,$$t); \
+	    $(QUIET) $(LOGS)/$$t.build.log cmake --build $(BUILD)/$$t -j $(JOBS); \
+	done
+endef
 
 .PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench
 
@@ -42,15 +50,10 @@ setup:
 	@$(QUIET) $(LOGS)/setup.log scripts/setup.sh
 
 build: setup
-	@set -e; for p in $(PLATFORMS); do \
-	    $(SAY) "build $$p"; \
-	    $(QUIET) $(LOGS)/$$p.configure.log \
-	        $(CONFIGURE) $(BUILD)/$$p -DCMAKE_TOOLCHAIN_FILE=toolchains/$$p.cmake; \
-	    $(QUIET) $(LOGS)/$$p.build.log cmake --build $(BUILD)/$$p -j $(JOBS); \
-	done
+	$(call build_trees,$(PLATFORMS))
 	@$(SAY) "build linux64 and the tests"
 	@$(QUIET) $(LOGS)/linux64.configure.log \
-	    $(CONFIGURE) $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
+	    cmake -S . -B $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
 	@$(QUIET) $(LOGS)/linux64.build.log cmake --build $(BUILD)/linux64 -j $(JOBS)
 
 demo: build
@@ -75,24 +78,14 @@ release: build
 	@cd dist/release && sha256sum -c --quiet SHA256SUMS && echo "Release in $(CURDIR)/dist/release:" && cat SHA256SUMS
 # The sanitizer builds, which make test runs from the 64-bit Linux build.
 sanitized: setup
-	@set -e; for s in $(SANITIZED); do \
-	    $(SAY) "build $$s"; \
-	    $(QUIET) $(LOGS)/$$s.configure.log \
-	        $(CONFIGURE) $(BUILD)/$$s -DCMAKE_TOOLCHAIN_FILE=toolchains/$$s.cmake; \
-	    $(QUIET) $(LOGS)/$$s.build.log cmake --build $(BUILD)/$$s -j $(JOBS); \
-	done
+	$(call build_trees,$(SANITIZED))
 
 # The test builds, which make test runs from the 64-bit Linux build.
 test-builds: setup
-	@set -e; for b in $(TEST_BUILDS); do \
-	    $(SAY) "build $$b"; \
-	    $(QUIET) $(LOGS)/$$b.configure.log \
-	        $(CONFIGURE) $(BUILD)/$$b -DCMAKE_TOOLCHAIN_FILE=toolchains/$$b.cmake; \
-	    $(QUIET) $(LOGS)/$$b.build.log cmake --build $(BUILD)/$$b -j $(JOBS); \
-	done
+	$(call build_trees,$(TEST_BUILDS))
 
 fuzz: setup
-	$(CONFIGURE) $(BUILD)/asan -DCMAKE_TOOLCHAIN_FILE=toolchains/asan.cmake
+	cmake -S . -B $(BUILD)/asan $(call toolchain,asan)
 	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
 	fuzz/campaign.sh $(CURDIR)/$(BUILD)/asan $(FUZZ_RUNS)
 
