@@ -56,10 +56,10 @@ function value = scalarArgument(a, name, parameter)
     if isempty(stored)
       x = 0;
     else
-      x = double(real(stored(1)));
+      x = real(double(stored(1)));
     end
   elseif (isnumeric(a) || islogical(a) || ischar(a)) && ~isempty(a)
-    x = double(real(a(1)));
+    x = real(double(a(1)));
   else
     if isempty(a) && (isnumeric(a) || islogical(a) || ischar(a))
       what = 'an empty array';
