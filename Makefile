@@ -16,7 +16,7 @@ OCTAVE     = octave --no-gui --no-window-system --norc --quiet
 # The platforms of the platform table (cmake/Mex.cmake), each built with its toolchain file
 # (toolchains/PLATFORM.cmake). The 64-bit Linux build comes last: it holds the tests, which
 # read the others' manifests.
-PLATFORMS  = $(filter-out linux64,$(shell sed -n 's/^mex_platform.\([a-z0-9_]*\) .*/\1/p' cmake/Mex.cmake))
+PLATFORMS  = $(filter-out linux64,$(shell sed -n 's/^mex_platform.\([a-z0-9_-]*\) .*/\1/p' cmake/Mex.cmake))
 # Sanitizer builds of the tests (ASan with UBSan, TSan), for make test.
 SANITIZED  = asan tsan
 # Test builds (toolchains/): 64-bit ARM Linux, run under qemu-aarch64, and the builds of the

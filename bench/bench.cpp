@@ -207,10 +207,12 @@ int main(int argc, char** argv)
     const std::string dist = argv[1];
     const std::string plain = argv[2];
     Functions fn;
-    fn.quenlat = loadMex(dist + "/quenlatMEX.mexa64");
-    fn.brastel = loadMex(dist + "/brastelMEX.mexa64");
-    fn.quenlatPlain = loadMex(plain + "/quenlatMEX_plain.mexa64");
-    fn.brastelPlain = loadMex(plain + "/brastelMEX_plain.mexa64");
+    // BENCH_MEX_SUFFIX: this platform's file extension (the platform table, bench/CMakeLists.txt).
+    const std::string suffix = BENCH_MEX_SUFFIX;
+    fn.quenlat = loadMex(dist + "/quenlatMEX" + suffix);
+    fn.brastel = loadMex(dist + "/brastelMEX" + suffix);
+    fn.quenlatPlain = loadMex(plain + "/quenlatMEX_plain" + suffix);
+    fn.brastelPlain = loadMex(plain + "/brastelMEX_plain" + suffix);
 
     // At the memory limit, in cache, and tiny.
     for (int32_t mode = 0; mode <= 3; ++mode) {

@@ -16,6 +16,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/HostCalls.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
 
 # The deliverable platforms, one line each: name, binary format, processor, file extension.
+# Their order is the order of each function's files in the toolbox archive (release/), so a
+# part of that archive's bytes.
 set(MEX_PLATFORMS)
 macro(mex_platform name format processor suffix)
     list(APPEND MEX_PLATFORMS ${name})
@@ -23,10 +25,10 @@ macro(mex_platform name format processor suffix)
     set(MEX_PROCESSOR_${name} ${processor})
     set(MEX_SUFFIX_${name} ${suffix})
 endmacro()
-mex_platform(linux64    elf    x86_64  .mexa64)
-mex_platform(linux32    elf    x86     .mexglx)
 mex_platform(windows64  pe     x86_64  .mexw64)
 mex_platform(windows32  pe     x86     .mexw32)
+mex_platform(linux64    elf    x86_64  .mexa64)
+mex_platform(linux32    elf    x86     .mexglx)
 mex_platform(macos64    macho  x86_64  .mexmaci64)
 # The test-only platforms, run here under qemu (they make no deliverable), in lines of the same
 # form: 64-bit ARM Linux.

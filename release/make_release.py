@@ -3,7 +3,10 @@
 """Writes the release folder: the toolbox archive for MATLAB users, the Octave package, and
 SHA256SUMS over both (the format `sha256sum -c` checks).
 
-    make_release.py SOURCE_ROOT DIST_DIR OUTPUT_DIR
+    make_release.py SOURCE_ROOT DIST_DIR OUTPUT_DIR DELIVERABLE...
+
+DELIVERABLE: the name of each MATLAB deliverable in DIST_DIR, in archive order (the build
+gives them from its platform table).
 
 Name, version and date come from package/DESCRIPTION. The same inputs give the same bytes:
 the archive's entries are in a fixed order, dated by the release date (not the clock), with
@@ -16,15 +19,11 @@ import shutil
 import sys
 import zipfile
 
-# The files of the toolbox folder, in archive order: the MATLAB deliverables, the help
-# files, then the release's own texts. The Octave .mex files are not among them: they
-# depend on the Octave that built them.
-DELIVERABLES = [name + ext
-                for name in ("quenlatMEX", "brastelMEX")
-                for ext in (".mexw64", ".mexw32", ".mexa64", ".mexglx", ".mexmaci64")]
+# The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
+# the help files, then the release's own texts. The Octave .mex files are not among them:
+# they depend on the Octave that built them.
 HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m"]
 TEXTS = ["LICENSE", "NEWS", "README.txt"]
-TOOLBOX_FILES = DELIVERABLES + HELP_FILES + TEXTS
 
 MONTHS = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
 
@@ -81,9 +80,11 @@ def sha256(path):
 
 
 def main():
-    if len(sys.argv) != 4:
-        fail("usage: make_release.py SOURCE_ROOT DIST_DIR OUTPUT_DIR")
-    root, dist, out = sys.argv[1:]
+    if len(sys.argv) < 5:
+        fail("usage: make_release.py SOURCE_ROOT DIST_DIR OUTPUT_DIR DELIVERABLE...")
+    root, dist, out = sys.argv[1:4]
+    deliverables = sys.argv[4:]
+    toolbox_files = deliverables + HELP_FILES + TEXTS
     name, version, date = description(root)
     day = "%02d-%s-%04d" % (date[2], MONTHS[date[1] - 1], date[0])
 
@@ -104,7 +105,7 @@ def main():
     with open(readme_path, "w", encoding="utf-8", newline="\n") as f:
         f.write(readme)
 
-    sources = {name: os.path.join(dist, name) for name in DELIVERABLES + HELP_FILES}
+    sources = {name: os.path.join(dist, name) for name in deliverables + HELP_FILES}
     sources["LICENSE"] = os.path.join(root, "LICENSE")
     sources["NEWS"] = os.path.join(root, "NEWS")
     sources["README.txt"] = readme_path
@@ -114,7 +115,7 @@ def main():
 
     try:
         write_zip(os.path.join(out, zip_name), top,
-                  [(name, sources[name]) for name in TOOLBOX_FILES], date)
+                  [(name, sources[name]) for name in toolbox_files], date)
     finally:
         os.remove(readme_path)
     shutil.copyfile(os.path.join(dist, package_name), os.path.join(out, package_name))

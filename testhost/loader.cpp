@@ -8,7 +8,28 @@
 #endif
 #if defined(MXHOST_MACHO_LOADER)
 #include "macho_loader.h"
+
+// MXHOST_MACHO_SUFFIX and MXHOST_MACHO_PLATFORM come from the platform table
+// (testhost/CMakeLists.txt): the file extension and the name of the macOS platform.
+static bool isMachOPath(const std::string& path)
+{
+    const std::string suffix = MXHOST_MACHO_SUFFIX;
+    return path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 #endif
+
+const char* mexFilePlatform(const std::string& path, const char* own)
+{
+#if defined(MXHOST_MACHO_LOADER)
+    if (isMachOPath(path)) {
+        return MXHOST_MACHO_PLATFORM;
+    }
+#else
+    (void)path;
+#endif
+    return own;
+}
 
 MexFunction loadMexFunction(const std::string& path, std::string* error)
 {
@@ -26,10 +47,9 @@ MexFunction loadMexFunction(const std::string& path, std::string* error)
     return reinterpret_cast<MexFunction>(reinterpret_cast<void*>(symbol));
 #else
 #if defined(MXHOST_MACHO_LOADER)
-    // A macOS bundle: mapped and bound by our own Mach-O loader.
-    const std::string macos = ".mexmaci64";
-    if (path.size() >= macos.size() &&
-        path.compare(path.size() - macos.size(), macos.size(), macos) == 0) {
+    // A macOS bundle: mapped and bound by our own Mach-O loader. The extension decides, as
+    // in a real host, so that a wrong file under that name is refused with its reason.
+    if (isMachOPath(path)) {
         return loadMachOBundle(path, error);
     }
 #endif

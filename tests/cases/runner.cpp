@@ -312,9 +312,7 @@ int main(int argc, char** argv)
     }
 
     // A macOS bundle runs in this host through our Mach-O loader.
-    const std::string file = argv[2];
-    const bool macos = file.size() > 10 && file.compare(file.size() - 10, 10, ".mexmaci64") == 0;
-    const char* const platform = macos ? "macos64" : kPlatform;
+    const char* const platform = mexFilePlatform(argv[2], kPlatform);
     std::printf("%s %s on %s\n", suite.function, argv[2], platform);
     std::printf("%s: %d passed, %d failed\n", platform, passed, failed);
     return failed == 0 ? 0 : 1;

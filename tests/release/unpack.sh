@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The release as a user meets it: downloaded into an empty folder, checked with sha256sum -c,
 # the toolbox archive unpacked. The unpacked folder must hold exactly the toolbox files, its
-# Contents.m the version line of package/DESCRIPTION. Last, each .mexa64 gets the name Octave
-# loads (.mex) beside it, for the Octave tests that follow.
-#   unpack.sh RELEASE_DIR SOURCE_ROOT WORK_DIR
+# Contents.m the version line of package/DESCRIPTION. Last, each 64-bit Linux deliverable
+# (extension LINUX_SUFFIX) gets the name Octave loads (.mex) beside it, for the Octave tests
+# that follow.
+#   unpack.sh RELEASE_DIR SOURCE_ROOT WORK_DIR LINUX_SUFFIX DELIVERABLE...
+# (DELIVERABLE: each MATLAB deliverable the archive must hold, by file name)
 set -u
 release=$1
 root=$2
 work=$3
+linux_suffix=$4
+shift 4
 failures=0
 check() { # check DESCRIPTION COMMAND...: runs COMMAND, prints the verdict
     local what=$1; shift
@@ -28,8 +32,8 @@ check "downloaded: $(ls "$work/download" | tr '\n' ' ')" \
 check "sha256sum -c SHA256SUMS" bash -c 'cd "$0" && sha256sum -c --strict SHA256SUMS' "$work/download"
 check "unzip $top-toolbox.zip" unzip -q "$work/download/$top-toolbox.zip" -d "$work/unpacked"
 
-expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt \
-    {quenlatMEX,brastelMEX}.{m,mexa64,mexglx,mexw32,mexw64,mexmaci64} | LC_ALL=C sort)
+expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m "$@" |
+    LC_ALL=C sort)
 check "one folder $top at the top" test "$(ls "$work/unpacked")" = "$top"
 files=$(cd "$work/unpacked/$top" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
 if ! check "the folder holds exactly the toolbox files" test "$files" = "$expected"; then
@@ -43,7 +47,7 @@ check "README.txt names $top" grep -q "$top" "$work/unpacked/$top/README.txt"
 check "LICENSE is the sources' LICENSE" cmp -s "$root/LICENSE" "$work/unpacked/$top/LICENSE"
 
 for fn in quenlatMEX brastelMEX; do
-    ln -sf "$fn.mexa64" "$work/unpacked/$top/$fn.mex"
+    ln -sf "$fn$linux_suffix" "$work/unpacked/$top/$fn.mex"
 done
 echo "release $top: $failures failed"
 [ "$failures" -eq 0 ]
