@@ -10,19 +10,28 @@
 set -u
 build=$1 runs=${2:-10000000}
 here=$(cd "$(dirname "$0")" && pwd)
+# The functions and their fuzz targets, from the build's manifest (cmake/Manifest.cmake).
+if [ ! -f "$build/manifest.cmake" ]; then
+    echo "fuzz: no build in $build (it has no manifest.cmake); make fuzz makes it" >&2
+    exit 2
+fi
+manifest() { # manifest KEY: the value of an entry, its list items separated by spaces
+    sed -n "s/^set(manifest\.${1//./\\.} \"\(.*\)\")\$/\1/p" "$build/manifest.cmake" | tr ';' ' '
+}
+names=$(manifest modules)
 out=$build/campaign
 mkdir -p "$out"
 pids=()
-for name in quenlatMEX brastelMEX; do
-    "$here/run.sh" "$build/tests/sanitize/fuzz/fuzz_$name" "$here/corpus/$name" \
+for name in $names; do
+    "$here/run.sh" "$(manifest "fuzz.$name")" "$here/corpus/$name" \
         "$out/$name" -runs="$runs" >"$out/$name.log" 2>&1 &
     pids+=($!)
 done
 status=0
-for i in 0 1; do
-    wait "${pids[$i]}" || status=1
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
 done
-for name in quenlatMEX brastelMEX; do
+for name in $names; do
     echo "== $name"
     grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)|ERROR|SUMMARY' \
         "$out/$name.log"
