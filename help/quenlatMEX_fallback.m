@@ -42,21 +42,27 @@ function plhs = mexFunction(nlhs, prhs)
     end
   end
 
-  [out, scale] = normalizeChannels(reshape(input, nSamples, nChannels), normFlag);
-  plhs = {out};
+  x = reshape(input, nSamples, nChannels);
   if nlhs >= 2
-    plhs{2} = scale;
+    [out, scale] = normalizeChannels(x, normFlag);
+    plhs = {out, scale};
+  else
+    plhs = {normalizeChannels(x, normFlag)};
   end
 end
 
-% normalizeChannels on an nSamples x nChannels matrix: out, and the statistics (a row of
-% zeros in mode 0, a row of means or variances in modes 1 and 2, the means above the
-% variances in mode 3).
+% normalizeChannels on an nSamples x nChannels matrix: out, and when asked for the
+% statistics (a row of zeros in mode 0, a row of means or variances in modes 1 and 2, the
+% means above the variances in mode 3). Empty channels without statistics to hand back
+% leave nothing to compute: a 0 x 2147483647 input would otherwise need rows of
+% 2147483647 statistics that no one reads.
 function [out, scale] = normalizeChannels(x, normFlag)
   [n, nChannels] = size(x);
-  if normFlag == 0 || nChannels == 0
+  if normFlag == 0 || nChannels == 0 || (n == 0 && nargout < 2)
     out = x;
-    scale = zeros(1 + (normFlag == 3), nChannels);
+    if nargout >= 2
+      scale = zeros(1 + (normFlag == 3), nChannels);
+    end
     return;
   end
   [s, q] = channelSums(x, normFlag > 1);

@@ -84,6 +84,12 @@ function results = quenlat_tests()
   results(end+1) = result('0x3 mode 1', samebits(out, zeros(0, 3)) && samebits(scale, NaN(1, 3)));
   [out, scale] = quenlatMEX(zeros(5, 0));
   results(end+1) = result('5x0 mode 3', samebits(out, zeros(5, 0)) && samebits(scale, zeros(2, 0)));
+  % Without scale, 2147483647 empty channels cost nothing (no statistics are made for them).
+  for flag = 0:3
+    out = quenlatMEX(zeros(0, 2^31 - 1), flag);
+    results(end+1) = result(sprintf('0x2147483647 mode %d, one output', flag), ...
+                            samebits(out, zeros(0, 2^31 - 1)));
+  end
 
   % help reads the help file beside the compiled one: the whole usage text, then the Notes.
   text = evalc('help quenlatMEX');
