@@ -30,13 +30,8 @@ void frameAll(const double* input, int32_t blockSize, int32_t hopSize, const dou
         for (; j + 4 <= n; j += 4) {
             const vec2 a = load2(x + j) * load2(window + j);
             const vec2 b = load2(x + j + 2) * load2(window + j + 2);
-            if (streaming) {
-                stream2(y + j, a);
-                stream2(y + j + 2, b);
-            } else {
-                store2(y + j, a);
-                store2(y + j + 2, b);
-            }
+            put2<streaming>(y + j, a);
+            put2<streaming>(y + j + 2, b);
         }
         for (; j < n; ++j) {
             y[j] = x[j] * window[j];

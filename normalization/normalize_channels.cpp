@@ -55,6 +55,7 @@ void accumulate4(const double* x, int64_t stride, int32_t n, double* s, double* 
     q[3] = q23[1];
 }
 
+// The same for two channels, lane c holding channel c, each in row order.
 template <bool squares>
 void accumulate2(const double* x, int64_t stride, int32_t n, double* s, double* q)
 {
@@ -75,6 +76,7 @@ void accumulate2(const double* x, int64_t stride, int32_t n, double* s, double* 
     q[1] = q01[1];
 }
 
+// One channel: one accumulator per sum, in row order.
 template <bool squares>
 void accumulate1(const double* x, int32_t n, double* s, double* q)
 {
@@ -121,26 +123,26 @@ void outputPass(const double* x, double* y, int64_t n, double mean, double d)
     for (; i + 4 <= n; i += 4) {
         const vec2 a = outputValue<mode>(load2(x + i), m, dd);
         const vec2 b = outputValue<mode>(load2(x + i + 2), m, dd);
-        if (streaming) {
-            stream2(y + i, a);
-            stream2(y + i + 2, b);
-        } else {
-            store2(y + i, a);
-            store2(y + i + 2, b);
-        }
+        put2<streaming>(y + i, a);
+        put2<streaming>(y + i + 2, b);
     }
     for (; i < n; ++i) {
         y[i] = outputValue<mode>(x[i], mean, d);
     }
 }
 
-// outputPass for modes 2 and 3 (cached stores), four samples per division.
-template <int mode>
+// outputPass for modes 2 and 3, four samples per division, each element as in outputPass.
+// Streaming stores need 32-byte alignment here: the (up to three) elements before y's
+// first 32-byte boundary are written one by one, as is the tail.
+template <int mode, bool streaming>
 SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, double d)
 {
+    int64_t i = 0;
+    for (; streaming && i < n && !aligned32(y + i); ++i) {
+        y[i] = outputValue<mode>(x[i], mean, d);
+    }
     const vec4 m = {mean, mean, mean, mean};
     const vec4 dd = {d, d, d, d};
-    int64_t i = 0;
     for (; i + 8 <= n; i += 8) {
         vec4 a = *(const vec4u*)(x + i);
         vec4 b = *(const vec4u*)(x + i + 4);
@@ -148,60 +150,32 @@ SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, 
             a = a - m;
             b = b - m;
         }
-        *(vec4u*)(y + i) = a / dd;
-        *(vec4u*)(y + i + 4) = b / dd;
+        put4<streaming>(y + i, a / dd);
+        put4<streaming>(y + i + 4, b / dd);
     }
     for (; i < n; ++i) {
         y[i] = outputValue<mode>(x[i], mean, d);
     }
 }
 
-// outputPassAvx with stores that bypass the cache, for streamed outputs. Those stores need
-// 32-byte alignment: the (up to three) elements before y's first 32-byte boundary are
-// written one by one, as is the tail.
-template <int mode>
-SIMD_AVX void outputPassAvxStreaming(const double* x, double* y, int64_t n, double mean,
-                                     double d)
+// Whether a store choice (normalize_kernels.h) bypasses the cache.
+constexpr bool streamingStore(int store)
 {
-    int64_t i = 0;
-    for (; i < n && !aligned32(y + i); ++i) {
-        y[i] = outputValue<mode>(x[i], mean, d);
-    }
-    const vec4 m = {mean, mean, mean, mean};
-    const vec4 dd = {d, d, d, d};
-    for (; i + 8 <= n; i += 8) {
-        vec4 a = *(const vec4u*)(x + i);
-        vec4 b = *(const vec4u*)(x + i + 4);
-        if (mode == 3) {
-            a = a - m;
-            b = b - m;
-        }
-        stream4(y + i, a / dd);
-        stream4(y + i + 4, b / dd);
-    }
-    for (; i < n; ++i) {
-        y[i] = outputValue<mode>(x[i], mean, d);
-    }
+    return store == normStoreStreaming || store == normStoreAvxStreaming;
 }
 
 template <int store>
 void outputChannel(int32_t normFlag, const double* x, double* y, int64_t n, double mean,
                    double d)
 {
-    const bool streaming = store == normStoreStreaming || store == normStoreAvxStreaming;
+    const bool streaming = streamingStore(store);
     if (normFlag == 1) {
         outputPass<1, streaming>(x, y, n, mean, d);
-    } else if (store == normStoreAvxStreaming) {
+    } else if (store == normStoreAvx || store == normStoreAvxStreaming) {
         if (normFlag == 2) {
-            outputPassAvxStreaming<2>(x, y, n, mean, d);
+            outputPassAvx<2, streaming>(x, y, n, mean, d);
         } else {
-            outputPassAvxStreaming<3>(x, y, n, mean, d);
-        }
-    } else if (store == normStoreAvx) {
-        if (normFlag == 2) {
-            outputPassAvx<2>(x, y, n, mean, d);
-        } else {
-            outputPassAvx<3>(x, y, n, mean, d);
+            outputPassAvx<3, streaming>(x, y, n, mean, d);
         }
     } else if (normFlag == 2) {
         outputPass<2, streaming>(x, y, n, mean, d);
@@ -261,8 +235,8 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
                   double* out, double* scale, int32_t width)
 {
     if (normFlag == 0) {
-        const bool streaming = store == normStoreStreaming || store == normStoreAvxStreaming;
-        outputPass<0, streaming>(input, out, (int64_t)nSamples * nChannels, 0.0, 0.0);
+        const int64_t n = (int64_t)nSamples * nChannels;
+        outputPass<0, streamingStore(store)>(input, out, n, 0.0, 0.0);
         return;
     }
     int32_t j = 0;

@@ -46,6 +46,17 @@ static inline void streamFence()
 #endif
 }
 
+/* stream2 with streaming, store2 without: the kernels fix the choice at compile time. */
+template <bool streaming>
+static inline void put2(double* p, vec2 v)
+{
+    if (streaming) {
+        stream2(p, v);
+    } else {
+        store2(p, v);
+    }
+}
+
 static inline bool aligned16(const double* p) { return ((uintptr_t)p & 15) == 0; }
 
 /* Outputs at least this large are written with streaming stores: they would not stay in

@@ -37,6 +37,17 @@ SIMD_AVX static inline void stream4(double* p, vec4 v)
 #endif
 }
 
+/* stream4 with streaming, else an ordinary store at any 8-byte aligned address. */
+template <bool streaming>
+SIMD_AVX static inline void put4(double* p, vec4 v)
+{
+    if (streaming) {
+        stream4(p, v);
+    } else {
+        *(vec4u*)p = v;
+    }
+}
+
 static inline bool aligned32(const double* p) { return ((uintptr_t)p & 31) == 0; }
 
 /*
