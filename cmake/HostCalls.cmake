@@ -6,6 +6,8 @@
 #   mex_host_symbols(OUT LIBRARY PLATFORM...)     the symbols they import from LIBRARY
 #   mex_host_versions(OUT)                        the symbol versions the list names
 #   mex_host_versioned(OUT VERSION)               the symbols bound at VERSION, without it
+#   mex_host_write(FILE CONTENT)                  writes a file made from the list; FILE keeps
+#                                                 its time stamp when it holds CONTENT already
 include_guard(GLOBAL)
 
 set(MEX_HOST_CALLS ${CMAKE_CURRENT_LIST_DIR}/../mexapi/host_calls.txt)
@@ -112,8 +114,12 @@ function(mex_host_version_script out name)
         endif()
     endforeach()
     set(file ${CMAKE_BINARY_DIR}/mexapi/${name}.map)
+    mex_host_write(${file} "${content}")
+    set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
+function(mex_host_write file content)
     file(WRITE ${file}.new "${content}")
     configure_file(${file}.new ${file} COPYONLY)
     file(REMOVE ${file}.new)
-    set(${out} ${file} PARENT_SCOPE)
 endfunction()

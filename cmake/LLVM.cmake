@@ -6,6 +6,7 @@
 # the build depends on no particular version.
 #
 #   mex_find_llvm_tool(VAR NAME)   the path of tool NAME in the cache entry VAR; fails if none
+#   mex_use_clang()                in a toolchain file: clang++, so found, as the C++ compiler
 include_guard(GLOBAL)
 
 function(mex_find_llvm_tool var name)
@@ -20,3 +21,8 @@ function(mex_find_llvm_tool var name)
         message(FATAL_ERROR "${name} not found, nor in any /usr/lib/llvm-N/bin: run scripts/setup.sh")
     endif()
 endfunction()
+
+macro(mex_use_clang)
+    mex_find_llvm_tool(MEX_CLANGXX clang++)
+    set(CMAKE_CXX_COMPILER ${MEX_CLANGXX})
+endmacro()

@@ -15,15 +15,20 @@
 include(${CMAKE_CURRENT_LIST_DIR}/HostCalls.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
 
+# A platform's line, entered in the list LIST (MEX_PLATFORMS or MEX_TEST_PLATFORMS).
+macro(mex_add_platform list name format processor suffix)
+    list(APPEND ${list} ${name})
+    set(MEX_FORMAT_${name} ${format})
+    set(MEX_PROCESSOR_${name} ${processor})
+    set(MEX_SUFFIX_${name} ${suffix})
+endmacro()
+
 # The deliverable platforms, one line each: name, binary format, processor, file extension.
 # Their order is the order of each function's files in the toolbox archive (release/), so a
 # part of that archive's bytes.
 set(MEX_PLATFORMS)
-macro(mex_platform name format processor suffix)
-    list(APPEND MEX_PLATFORMS ${name})
-    set(MEX_FORMAT_${name} ${format})
-    set(MEX_PROCESSOR_${name} ${processor})
-    set(MEX_SUFFIX_${name} ${suffix})
+macro(mex_platform)
+    mex_add_platform(MEX_PLATFORMS ${ARGV})
 endmacro()
 mex_platform(windows64  pe     x86_64  .mexw64)
 mex_platform(windows32  pe     x86     .mexw32)
@@ -33,11 +38,8 @@ mex_platform(macos64    macho  x86_64  .mexmaci64)
 # The test-only platforms, run here under qemu (they make no deliverable), in lines of the same
 # form: 64-bit ARM Linux.
 set(MEX_TEST_PLATFORMS)
-macro(mex_test_platform name format processor suffix)
-    list(APPEND MEX_TEST_PLATFORMS ${name})
-    set(MEX_FORMAT_${name} ${format})
-    set(MEX_PROCESSOR_${name} ${processor})
-    set(MEX_SUFFIX_${name} ${suffix})
+macro(mex_test_platform)
+    mex_add_platform(MEX_TEST_PLATFORMS ${ARGV})
 endmacro()
 mex_test_platform(linux-arm64 elf  aarch64 .so)
 

@@ -51,6 +51,7 @@ end
 % array and an array with no numbers (cell, struct, function handle, object) cannot be read:
 % the host raises an error of its own there, in its own words.
 function value = scalarArgument(a, name, parameter)
+  numbers = isnumeric(a) || islogical(a) || ischar(a);
   if issparse(a)
     stored = nonzeros(a);
     if isempty(stored)
@@ -58,10 +59,10 @@ function value = scalarArgument(a, name, parameter)
     else
       x = real(double(stored(1)));
     end
-  elseif (isnumeric(a) || islogical(a) || ischar(a)) && ~isempty(a)
+  elseif numbers && ~isempty(a)
     x = real(double(a(1)));
   else
-    if isempty(a) && (isnumeric(a) || islogical(a) || ischar(a))
+    if numbers
       what = 'an empty array';
     else
       what = ['a value of class ' class(a)];

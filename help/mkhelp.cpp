@@ -67,43 +67,29 @@ std::string commented(const std::string& text)
     return out;
 }
 
-// The Notes text of FILE without its # lines; false when the file cannot be read.
-bool readNotes(const char* file, std::string& notes)
+// Appends the lines of FILE to text, leaving out those that start with SKIP (the Notes'
+// # lines, the M code's SPDX lines: the help file has its own); false, with a message, when
+// the file cannot be read.
+bool appendLines(const char* file, const char* skip, std::string& text)
 {
     std::ifstream in(file, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] != '#') {
-            notes += line + "\n";
+        if (line.rfind(skip, 0) != 0) {
+            text += line + "\n";
         }
     }
-    return in.eof() && !in.bad();
+    if (!in.eof() || in.bad()) {
+        std::fprintf(stderr, "cannot read %s\n", file);
+        return false;
+    }
+    return true;
 }
 
 // Copyright and licence, after a blank line: help shows only the first block of comments.
 const char* const licence = "\n"
                             "% Copyright (c) 2026, the quenlatbrastel authors\n"
                             "% SPDX-License-Identifier: BSD-3-Clause\n";
-
-// The M code of FILES, one after the other, without their SPDX lines.
-bool readCode(int count, char** files, std::string& code)
-{
-    for (int i = 0; i < count; ++i) {
-        std::ifstream in(files[i], std::ios::binary);
-        std::string line;
-        code += i ? "\n" : "";
-        while (std::getline(in, line)) {
-            if (line.rfind("% SPDX-License-Identifier:", 0) != 0) {
-                code += line + "\n";
-            }
-        }
-        if (!in.eof() || in.bad()) {
-            std::fprintf(stderr, "cannot read %s\n", files[i]);
-            return false;
-        }
-    }
-    return true;
-}
 
 // An M expression for one printed line: quoted runs of printable characters, control
 // characters as char(N).
@@ -173,12 +159,15 @@ int main(int argc, char** argv)
     std::string code;
     if (argc >= 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
                       std::strcmp(argv[1], "brastelMEX") == 0)) {
-        if (!readNotes(argv[3], notes)) {
-            std::fprintf(stderr, "cannot read %s\n", argv[3]);
+        if (!appendLines(argv[3], "#", notes)) {
             return 1;
         }
-        if (!readCode(argc - 4, argv + 4, code)) {
-            return 1;
+        // The M code of the files one after the other, a blank line between two.
+        for (int i = 4; i < argc; ++i) {
+            code += i > 4 ? "\n" : "";
+            if (!appendLines(argv[i], "% SPDX-License-Identifier:", code)) {
+                return 1;
+            }
         }
         const bool quenlat = std::strcmp(argv[1], "quenlatMEX") == 0;
         std::string usage = quenlat ? printedText(quenlatUsage) : printedText(brastelUsage);

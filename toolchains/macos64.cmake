@@ -5,8 +5,7 @@
 set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/LLVM.cmake)
-mex_find_llvm_tool(MEX_CLANGXX clang++)
-set(CMAKE_CXX_COMPILER ${MEX_CLANGXX})
+mex_use_clang()
 # No release in the target here: each deliverable names its own oldest macOS (add_mex MACOS_MIN).
 set(CMAKE_CXX_COMPILER_TARGET x86_64-apple-macos)
 set(CMAKE_OSX_SYSROOT "")

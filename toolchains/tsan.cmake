@@ -2,6 +2,5 @@
 # The concurrency test built with ThreadSanitizer (clang). Not a deliverable platform: see
 # cmake/Sanitize.cmake.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/LLVM.cmake)
-mex_find_llvm_tool(MEX_CLANGXX clang++)
-set(CMAKE_CXX_COMPILER ${MEX_CLANGXX})
+mex_use_clang()
 set(MEX_SANITIZE thread CACHE STRING "" FORCE)

@@ -94,11 +94,6 @@ function results = brastel_tests()
                             ~isempty(strfind(m, short{i, 3})));
   end
 
-  % help reads the help file beside the compiled one: the whole usage text, then the Notes.
-  text = evalc('help brastelMEX');
-  at = strfind(text, usage);
-  results(end+1) = result('help text', ~isempty(at));
-  notes = strfind(text, sprintf('\n NOTES\n'));
-  results(end+1) = result('help notes after the usage text', ~isempty(at) && ~isempty(notes) && ...
-      notes(1) >= at(1) + numel(usage) - 1 && ~isempty(strfind(text, 'nFrames = floor((numel(input) - blockSize) / hopSize) + 1')));
+  results = [results help_results('brastelMEX', usage, ...
+                                   'nFrames = floor((numel(input) - blockSize) / hopSize) + 1')];
 end

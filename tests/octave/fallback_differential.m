@@ -15,9 +15,6 @@ function fallback_differential(n, dist, folder)
 % First, Octave's sum is shown to add in row order in one accumulator, which the M version
 % relies on. Prints a closing "N passed, N failed" line and exits non-zero on a failure.
   addpath(dist);
-  if ~exist(folder, 'dir')
-    mkdir(folder);
-  end
   fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', 'octave');
   fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatMatlab', 'matlab');
   fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', 'octave');
@@ -210,10 +207,6 @@ function v = scalar(a)
   end
 end
 
-function v = pick(values)
-  v = values{randi(numel(values))};
-end
-
 % Doubles of one kind, with some special values: Octave's NaN and NA, NaNs of other payloads
 % (a signalling one, a negative one), infinities, signed zeros, subnormals, the largest.
 function x = data(rows, cols)
@@ -259,20 +252,7 @@ end
 
 % Any kind of array, small.
 function a = anything(rows, cols)
-  x = data(rows, cols);
-  switch randi(12)
-    case 1, a = single(x);
-    case 2, a = int32(x);
-    case 3, a = x > 0;
-    case 4, a = char(65 + randi([0 25], rows, cols));
-    case 5, a = complex(x, x);
-    case 6, a = sparse(x .* (rand(rows, cols) > 0.5));
-    case 7, a = num2cell(x);
-    case 8, a = struct('x', x);
-    case 9, a = @sin;
-    case 10, a = containers.Map({'a', 'b'}, {1, 2});
-    otherwise, a = x;
-  end
+  a = any_class(data(rows, cols));
 end
 
 function [args, nout] = quenlat_args()

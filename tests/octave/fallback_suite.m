@@ -5,19 +5,15 @@ function fallback_suite(short, dist, folder, loop)
 % Octave's sum or (LOOP true) in the loop that MATLAB runs. The warning that says it is the
 % M version is off, as the tests compare every printed character.
   name = [short 'MEX'];
-  if ~exist(folder, 'dir')
-    mkdir(folder);
-  end
-  as = 'octave';
   if loop
     as = 'loop';
+    label = 'M version, sums in a loop';
+  else
+    as = 'octave';
+    label = 'M version, Octave''s sum';
   end
   fallback_copy(fullfile(dist, [name '.m']), folder, name, as);
   addpath(folder);
   warning('off', 'quenlatbrastel:mFallback');
-  label = 'M version, Octave''s sum';
-  if loop
-    label = 'M version, sums in a loop';
-  end
   run_suite(short, label);
 end

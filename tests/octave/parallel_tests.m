@@ -49,7 +49,3 @@ function results = parallel_tests()
   end
   results(end+1) = result(sprintf('brastelMEX, %d inputs on 4 workers, as the serial loop', n), ok);
 end
-
-function v = pick(values)
-  v = values{randi(numel(values))};
-end

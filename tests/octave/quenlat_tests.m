@@ -91,13 +91,7 @@ function results = quenlat_tests()
                             samebits(out, zeros(0, 2^31 - 1)));
   end
 
-  % help reads the help file beside the compiled one: the whole usage text, then the Notes.
-  text = evalc('help quenlatMEX');
-  at = strfind(text, usage);
-  results(end+1) = result('help text', ~isempty(at));
-  notes = strfind(text, sprintf('\n NOTES\n'));
-  results(end+1) = result('help notes after the usage text', ~isempty(at) && ~isempty(notes) && ...
-      notes(1) >= at(1) + numel(usage) - 1 && ~isempty(strfind(text, 'population variances')));
+  results = [results help_results('quenlatMEX', usage, 'population variances')];
 
   % Inputs that are not real, full double matrices.
   bad = {'int32', int32(x); 'single', single(x); 'char', 'abc'; 'logical', x > 2;

@@ -47,10 +47,6 @@ function random_calls(n)
   exit(failed ~= 0);
 end
 
-function v = pick(values)
-  v = values{randi(numel(values))};
-end
-
 % A scalar parameter: small counts, fractions, and values that convert to -2147483648.
 % No positive value beyond 60 below 2^31: with a hop of 0 it would be a legitimate and
 % huge frame count.
@@ -66,22 +62,7 @@ end
 
 % Any kind of array, small.
 function a = anything(rows, cols)
-  x = randn(rows, cols) * pick({1, 100, 1e300});
-  switch randi(14)
-    case 1, a = single(x);
-    case 2, a = int32(x);
-    case 3, a = uint8(abs(x));
-    case 4, a = int8(x);
-    case 5, a = x > 0;
-    case 6, a = char(65 + randi([0 25], rows, cols));
-    case 7, a = complex(x, x);
-    case 8, a = sparse(x .* (rand(rows, cols) > 0.5));
-    case 9, a = num2cell(x);
-    case 10, a = struct('x', x);
-    case 11, a = @sin;
-    case 12, a = containers.Map();
-    otherwise, a = x;
-  end
+  a = any_class(randn(rows, cols) * pick({1, 100, 1e300}));
 end
 
 function s = shape()

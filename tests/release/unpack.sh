@@ -13,11 +13,7 @@ root=$2
 work=$3
 linux_suffix=$4
 shift 4
-failures=0
-check() { # check DESCRIPTION COMMAND...: runs COMMAND, prints the verdict
-    local what=$1; shift
-    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../shape/check.sh"
 
 name=$(sed -n 's/^Name: *//p' "$root/package/DESCRIPTION")
 version=$(sed -n 's/^Version: *//p' "$root/package/DESCRIPTION")
@@ -49,5 +45,4 @@ check "LICENSE is the sources' LICENSE" cmp -s "$root/LICENSE" "$work/unpacked/$
 for fn in quenlatMEX brastelMEX; do
     ln -sf "$fn$linux_suffix" "$work/unpacked/$top/$fn.mex"
 done
-echo "release $top: $failures failed"
-[ "$failures" -eq 0 ]
+summary "release $top"

@@ -1,12 +1,16 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# Sourced by the shape scripts: check DESCRIPTION COMMAND... runs one check and prints its
-# verdict; summary NAME prints the closing line and gives the exit status.
+# Sourced by the shape scripts and the release check (tests/release/unpack.sh): check
+# DESCRIPTION COMMAND... runs one check, prints its verdict and fails with it; summary NAME
+# prints the closing line and gives the exit status.
 failures=0
 checks=0
 check() {
     local what=$1; shift
     checks=$((checks + 1))
-    if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+    if "$@"; then echo "ok    $what"; return 0; fi
+    echo "FAIL  $what"
+    failures=$((failures + 1))
+    return 1
 }
 summary() {
     echo "$1: $((checks - failures)) passed, $failures failed"
