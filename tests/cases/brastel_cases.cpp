@@ -88,33 +88,28 @@ void forEachProduct(const Case& c, size_t rows, size_t cols, Fn fn)
     }
 }
 
-// Each frame sample is one product of a signal sample and a window value: two payloads meet
-// where both are NaNs of different payloads. (Infinity times zero makes a NaN from two
-// numbers, and it meets nothing.)
-std::vector<bool> productPayloadsMeet(const Case& c, int, size_t rows, size_t cols)
+// Each frame sample is one product of a signal sample and a window value: an input NaN
+// reaches the products it is an operand of, and two payloads meet where both are NaNs of
+// different payloads. (Infinity times zero makes a NaN from two numbers, and it meets
+// nothing.)
+std::vector<NaNOrigin> productNaNs(const Case& c, int, size_t rows, size_t cols)
 {
-    std::vector<bool> meet(rows * cols, false);
+    std::vector<NaNOrigin> origin(rows * cols, nanNone);
     forEachProduct(c, rows, cols, [&](size_t e, uint64_t a, uint64_t b) {
-        meet[e] = isNaNBits(a) && isNaNBits(b) && payloadOf(a) != payloadOf(b);
+        if (isNaNBits(a) && isNaNBits(b) && payloadOf(a) != payloadOf(b)) {
+            origin[e] = nanMeet;
+        } else if (isNaNBits(a) || isNaNBits(b)) {
+            origin[e] = nanInput;
+        }
     });
-    return meet;
-}
-
-// An input NaN reaches the products it is an operand of.
-std::vector<bool> productNaNsReach(const Case& c, int, size_t rows, size_t cols)
-{
-    std::vector<bool> reach(rows * cols, false);
-    forEachProduct(c, rows, cols, [&](size_t e, uint64_t a, uint64_t b) {
-        reach[e] = isNaNBits(a) || isNaNBits(b);
-    });
-    return reach;
+    return origin;
 }
 
 } // namespace
 
 Suite brastelSuite()
 {
-    Suite suite{"brastelMEX", kUsage, {}, productPayloadsMeet, productNaNsReach};
+    Suite suite{"brastelMEX", kUsage, {}, productNaNs};
     std::vector<Case>& t = suite.cases;
     const Arg signal = column(kSignal);
     const Arg window = column(kWindow);

@@ -43,27 +43,29 @@ struct Case {
     size_t createLimit = SIZE_MAX; // the largest matrix, in bytes, the host creates
 };
 
-// Where two different NaN payloads meet in one addition or multiplication, IEEE 754 leaves
-// open which one survives, and compilers order the operands of + and * differently. A
-// payload is a NaN's bits once quieted; a NaN that an invalid operation makes (0/0,
-// Inf - Inf, the root of a negative number) counts as one of its own, unlike every input's.
-// For output slot `slot` of c, of rows x cols, the elements where two payloads can meet
-// (empty: none); a transcript writes a NaN there as "NaN" instead of its bits.
-typedef std::vector<bool> (*PayloadsMeet)(const Case& c, int slot, size_t rows, size_t cols);
+// Where an output NaN may come from, element by element: what a transcript writes for it.
+// - nanNone: no input NaN reaches the element. A NaN there was made by an invalid operation
+//   with no NaN operand: the processor's default NaN, and processors differ in it (x86 sets
+//   its sign bit, fff8000000000000; ARM does not, 7ff8000000000000). The transcript writes
+//   it as "NaN.default" when it holds the default NaN of the processor it ran on; any other
+//   NaN there keeps its bits.
+// - nanInput: input NaNs of one payload reach it (a payload is a NaN's bits once quieted):
+//   every bit counts.
+// - nanMeet: two different payloads can meet in one addition or multiplication, where
+//   IEEE 754 leaves open which one survives and compilers order the operands of + and *
+//   differently. A NaN that an invalid operation makes (0/0, Inf - Inf, the root of a
+//   negative number) counts as a payload of its own, unlike every input's. The transcript
+//   writes any NaN there as "NaN".
+enum NaNOrigin : uint8_t { nanNone, nanInput, nanMeet };
 
-// A NaN that an invalid operation makes with no NaN operand is the processor's default NaN,
-// and processors differ in it: x86 sets its sign bit (fff8000000000000), ARM does not
-// (7ff8000000000000). For output slot `slot` of c, the elements that an input NaN can reach
-// (empty: none); a transcript writes a NaN anywhere else as "NaN.default", provided it holds
-// the default NaN of the processor it ran on (any other NaN there keeps its bits).
-typedef std::vector<bool> (*NaNsReach)(const Case& c, int slot, size_t rows, size_t cols);
+// For output slot `slot` of c, of rows x cols, each element's NaNOrigin.
+typedef std::vector<NaNOrigin> (*NaNOrigins)(const Case& c, int slot, size_t rows, size_t cols);
 
 struct Suite {
     const char* function;
     const char* usageText;
     std::vector<Case> cases;
-    PayloadsMeet payloadsMeet;
-    NaNsReach inputNaNsReach;
+    NaNOrigins nanOrigins;
 };
 
 Suite quenlatSuite();

@@ -105,35 +105,41 @@ Case againstPlain(int32_t rows, int32_t cols, int32_t flag, const char* what)
                 {outMatrix(rows, cols, y), outMatrix(scaleRows, cols, scale)});
 }
 
-// A channel's statistics combine all of its samples, and every output of the channel combines
-// a sample with them, so two payloads meet in a channel that holds two different input
-// payloads, or an input NaN and the NaN that Inf - Inf makes in the running sum before the
-// first input NaN is added (the one place where an invalid operation can take an operand
-// that meets an input NaN: once a NaN is in the sum, every later operation of the channel
-// has a NaN operand and makes none). Mode 0 copies, and combines nothing.
-std::vector<bool> channelPayloadsMeet(const Case& c, int, size_t rows, size_t cols)
+// An input NaN reaches every output of its channel (the statistics take all of its samples),
+// or in mode 0 its own copy alone. A channel's statistics combine all of its samples, and
+// every output of the channel combines a sample with them, so two payloads meet in a channel
+// that holds two different input payloads, or an input NaN and the NaN that Inf - Inf makes
+// in the running sum before the first input NaN is added (the one place where an invalid
+// operation can take an operand that meets an input NaN: once a NaN is in the sum, every
+// later operation of the channel has a NaN operand and makes none). Mode 0 copies, and
+// combines nothing.
+std::vector<NaNOrigin> channelNaNs(const Case& c, int slot, size_t rows, size_t cols)
 {
+    std::vector<NaNOrigin> origin(rows * cols, nanNone);
     if (c.inputs.empty() || c.inputs.size() > 2) {
-        return {};
+        return origin;
     }
     const Arg& x = c.inputs[0];
     if (x.cls != MXHOST_DOUBLE || x.complex || x.sparse || x.values.empty()) {
-        return {};
+        return origin;
     }
+    bool combines = true;
+    bool copy = false;
     if (c.inputs.size() == 2) {
         const Arg& flag = c.inputs[1];
         const double v = flag.values.empty() ? 0.0 : flag.values[0];
-        if (!(v >= 1.0 && v < 4.0)) {
-            return {};
-        }
+        combines = v >= 1.0 && v < 4.0;
+        copy = !flag.values.empty() && std::trunc(v) == 0.0;
     }
-    std::vector<bool> meet(rows * cols, false);
     for (size_t j = 0; j < x.cols && j < cols; ++j) {
         std::vector<uint64_t> payloads;
         bool generated = false;
         double sum = 0.0;
         for (size_t i = 0; i < x.rows; ++i) {
             const uint64_t bits = bitsOf(x.values[j * x.rows + i]);
+            if (copy && slot == 0 && i < rows) {
+                origin[j * rows + i] = isNaNBits(bits) ? nanInput : nanNone;
+            }
             if (!isNaNBits(bits)) {
                 if (payloads.empty()) {
                     sum = sum + x.values[j * x.rows + i];
@@ -146,50 +152,21 @@ std::vector<bool> channelPayloadsMeet(const Case& c, int, size_t rows, size_t co
                 payloads.push_back(p);
             }
         }
-        if (payloads.size() >= 2 || (payloads.size() == 1 && generated)) {
+        const bool meet = combines && (payloads.size() >= 2 || (payloads.size() == 1 && generated));
+        if (meet || (!copy && !payloads.empty())) {
             for (size_t i = 0; i < rows; ++i) {
-                meet[j * rows + i] = true;
+                origin[j * rows + i] = meet ? nanMeet : nanInput;
             }
         }
     }
-    return meet;
-}
-
-// An input NaN reaches every output of its channel (the statistics take all of its samples),
-// or in mode 0 its own copy alone.
-std::vector<bool> channelNaNsReach(const Case& c, int slot, size_t rows, size_t cols)
-{
-    if (c.inputs.empty() || c.inputs.size() > 2) {
-        return {};
-    }
-    const Arg& x = c.inputs[0];
-    if (x.cls != MXHOST_DOUBLE || x.complex || x.sparse || x.values.empty()) {
-        return {};
-    }
-    const bool copy = c.inputs.size() == 2 && !c.inputs[1].values.empty() &&
-                      std::trunc(c.inputs[1].values[0]) == 0.0;
-    std::vector<bool> reach(rows * cols, false);
-    for (size_t j = 0; j < x.cols && j < cols; ++j) {
-        bool any = false;
-        for (size_t i = 0; i < x.rows; ++i) {
-            const bool nan = isNaNBits(bitsOf(x.values[j * x.rows + i]));
-            if (copy && slot == 0 && i < rows) {
-                reach[j * rows + i] = nan;
-            }
-            any = any || nan;
-        }
-        for (size_t i = 0; !copy && i < rows; ++i) {
-            reach[j * rows + i] = any;
-        }
-    }
-    return reach;
+    return origin;
 }
 
 } // namespace
 
 Suite quenlatSuite()
 {
-    Suite suite{"quenlatMEX", kUsage, {}, channelPayloadsMeet, channelNaNsReach};
+    Suite suite{"quenlatMEX", kUsage, {}, channelNaNs};
     std::vector<Case>& t = suite.cases;
 
     // Argument counts: usage text, then the message; the input count is tested first.

@@ -74,7 +74,7 @@ uint64_t defaultNaN()
     return bitsAt(&made);
 }
 
-// Written into a hashed output in place of a default NaN (see NaNsReach): a NaN payload that
+// Written into a hashed output in place of a default NaN (see NaNOrigin): a NaN payload that
 // no processor makes.
 const uint64_t kDefaultNaNMark = 0x7ff8000000000001u;
 
@@ -200,19 +200,17 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         const size_t cols = mxGetN(slots[s]);
         const double* data = mxGetPr(slots[s]);
         transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
-        // Every bit, except a NaN where two payloads may have met: "NaN" (hashed as the
-        // quiet NaN 7ff8000000000000), and this processor's default NaN where no input NaN
-        // reaches: "NaN.default" (hashed as kDefaultNaNMark).
-        const std::vector<bool> meet = suite.payloadsMeet(c, s, rows, cols);
-        const std::vector<bool> reach = suite.inputNaNsReach(c, s, rows, cols);
+        // Every bit, except a NaN whose bits the processor or the compiler chooses (NaNOrigin):
+        // "NaN", hashed as 7ff8000000000000, and "NaN.default", hashed as kDefaultNaNMark.
+        const std::vector<NaNOrigin> origin = suite.nanOrigins(c, s, rows, cols);
         std::vector<uint64_t> written(rows * cols);
         std::vector<const char*> named(rows * cols, nullptr);
         for (size_t i = 0; i < rows * cols; ++i) {
             written[i] = bitsAt(&data[i]);
-            if (!meet.empty() && meet[i] && isNaN(written[i])) {
+            if (origin[i] == nanMeet && isNaN(written[i])) {
                 written[i] = 0x7ff8000000000000u;
                 named[i] = "NaN";
-            } else if ((reach.empty() || !reach[i]) && written[i] == madeNaN) {
+            } else if (origin[i] == nanNone && written[i] == madeNaN) {
                 written[i] = kDefaultNaNMark;
                 named[i] = "NaN.default";
             }
