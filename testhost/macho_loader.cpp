@@ -589,6 +589,19 @@ uint8_t* slotAt(const Image& image, uint64_t index, uint64_t offset)
     return image.base + (s.vmAddress - image.low) + offset;
 }
 
+// Applies one rebase or bind (apply) count times, the offset moving on by skip bytes and a
+// pointer after each; stops at the first that fails, or once the stream is found malformed.
+template <typename Apply>
+bool repeated(uint64_t count, uint64_t skip, const Stream& s, uint64_t& offset, Apply apply)
+{
+    bool ok = true;
+    for (uint64_t i = 0; ok && i < count && !s.bad; ++i) {
+        ok = apply();
+        offset += skip + 8;
+    }
+    return ok;
+}
+
 bool rebase(Image& image, std::string* error)
 {
     Stream s;
@@ -637,17 +650,11 @@ bool rebase(Image& image, std::string* error)
             offset += imm * 8u;
             break;
         case kRebaseDoImmTimes:
-            for (uint8_t i = 0; ok && i < imm; ++i) {
-                ok = doRebase();
-                offset += 8;
-            }
+            ok = repeated(imm, 0, s, offset, doRebase);
             break;
         case kRebaseDoUlebTimes: {
             const uint64_t count = uleb(s);
-            for (uint64_t i = 0; ok && i < count; ++i) {
-                ok = doRebase();
-                offset += 8;
-            }
+            ok = repeated(count, 0, s, offset, doRebase);
             break;
         }
         case kRebaseDoAddAddrUleb:
@@ -657,10 +664,7 @@ bool rebase(Image& image, std::string* error)
         case kRebaseDoUlebTimesSkippingUleb: {
             const uint64_t count = uleb(s);
             const uint64_t skip = uleb(s);
-            for (uint64_t i = 0; ok && i < count && !s.bad; ++i) {
-                ok = doRebase();
-                offset += skip + 8;
-            }
+            ok = repeated(count, skip, s, offset, doRebase);
             break;
         }
         default:
@@ -813,10 +817,7 @@ bool bind(Image& image, const Host& host, uint32_t offsetInFile, uint32_t size, 
         case kBindDoUlebTimesSkippingUleb: {
             const uint64_t count = uleb(s);
             const uint64_t skip = uleb(s);
-            for (uint64_t i = 0; ok && i < count && !s.bad; ++i) {
-                ok = doBind();
-                offset += skip + 8;
-            }
+            ok = repeated(count, skip, s, offset, doBind);
             break;
         }
         case kBindThreaded:
