@@ -61,13 +61,20 @@ void setBytes(benchmark::State& state, size_t elements)
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)elements * 8);
 }
 
-void memcpyLoop(benchmark::State& state, const double* in, double* out, size_t count)
+// call() timed, each iteration writing count doubles.
+template <typename Call>
+void timedLoop(benchmark::State& state, size_t count, Call call)
 {
     for (auto _ : state) {
-        std::memcpy(out, in, count * 8);
+        call();
         benchmark::ClobberMemory();
     }
     setBytes(state, count);
+}
+
+void memcpyLoop(benchmark::State& state, const double* in, double* out, size_t count)
+{
+    timedLoop(state, count, [&] { std::memcpy(out, in, count * 8); });
 }
 
 using Body = std::function<void(benchmark::State&, int)>;
@@ -110,11 +117,9 @@ void normalization(const std::string& group, int32_t nSamples, int32_t nChannels
         }
         if (variant == 1 || variant == 2) {
             auto routine = variant == 1 ? normalizeChannelsPlain : normalizeChannels;
-            for (auto _ : state) {
+            timedLoop(state, count, [&] {
                 routine(in.data(), nSamples, nChannels, normFlag, out.data(), scale.data());
-                benchmark::ClobberMemory();
-            }
-            setBytes(state, count);
+            });
             return;
         }
         MexFunction mex = variant == 3 ? fn.quenlat : fn.quenlatPlain;
@@ -172,11 +177,9 @@ void framing(const std::string& group, int32_t nSamples, int32_t blockSize, int3
         }
         if (variant == 1 || variant == 2) {
             auto routine = variant == 1 ? frameSignalPlain : frameSignal;
-            for (auto _ : state) {
+            timedLoop(state, count, [&] {
                 routine(in.data(), blockSize, hopSize, window.data(), nFrames, out.data());
-                benchmark::ClobberMemory();
-            }
-            setBytes(state, count);
+            });
             return;
         }
         MexFunction mex = variant == 3 ? fn.brastel : fn.brastelPlain;
