@@ -46,25 +46,22 @@ function results = quenlat_tests()
     results(end+1) = result(sprintf('flag %g rejected', flag{1}), isempty(p) && strcmp(m, flagmsg));
   end
 
-  % The modes by their bits, truncated flags included; the default is mode 3.
-  modes = {'mode 1',     1,    x - 2.5, 2.5
-           'mode 2',     2,    mode2,   1.25
-           'flag 2.9',   2.9,  mode2,   1.25
-           'mode 3',     3,    mode3,   [2.5; 1.25]
-           'flag 3.99',  3.99, mode3,   [2.5; 1.25]
-           'flag -0.5',  -0.5, x,       0};
+  % The modes by their bits, truncated flags included; the default is mode 3. The
+  % arguments, out, scale.
+  modes = {'mode 1',         {x, 1},    x - 2.5, 2.5
+           'mode 2',         {x, 2},    mode2,   1.25
+           'flag 2.9',       {x, 2.9},  mode2,   1.25
+           'mode 3',         {x, 3},    mode3,   [2.5; 1.25]
+           'flag 3.99',      {x, 3.99}, mode3,   [2.5; 1.25]
+           'flag -0.5',      {x, -0.5}, x,       0
+           'default mode 3', {x},       mode3,   [2.5; 1.25]
+           'two channels',   {[1 1; 2 7; 3 1; 4 7]}, [mode3 [-1; 1; -1; 1]], [2.5 4; 1.25 9]
+           'equal samples',  {[0.1; 0.1; 0.1]}, [NaN; NaN; NaN], ...
+                                                [0.10000000000000002; -1.734723475976807e-18]};
   for i = 1:rows(modes)
-    [out, scale] = quenlatMEX(x, modes{i, 2});
+    [out, scale] = quenlatMEX(modes{i, 2}{:});
     results(end+1) = result(modes{i, 1}, samebits(out, modes{i, 3}) && samebits(scale, modes{i, 4}));
   end
-  [out, scale] = quenlatMEX(x);
-  results(end+1) = result('default mode 3', samebits(out, mode3) && samebits(scale, [2.5; 1.25]));
-  [out, scale] = quenlatMEX([1 1; 2 7; 3 1; 4 7]);
-  results(end+1) = result('two channels', samebits(out, [mode3 [-1; 1; -1; 1]]) && ...
-                          samebits(scale, [2.5 4; 1.25 9]));
-  [out, scale] = quenlatMEX([0.1; 0.1; 0.1]);
-  results(end+1) = result('equal samples', samebits(out, [NaN; NaN; NaN]) && ...
-                          samebits(scale, [0.10000000000000002; -1.734723475976807e-18]));
   [out, scale] = quenlatMEX([1; 2; 3], 3);
   results(end+1) = result('one-pass variance', samebits(scale, [2; 0.666666666666667]));
 
