@@ -293,10 +293,8 @@ MXHOST_API double* mxGetPr(const mxArray* a)
 MXHOST_API double mxGetScalar(const mxArray* a)
 {
     logCall("mxGetScalar");
-    if (a->cls == MXHOST_OPAQUE) {
-        return 0.0;
-    }
-    // The first element: a sparse array holds it only when it is nonzero.
+    // The first element: an array of no numeric class stores none, a sparse array holds it
+    // only when it is nonzero.
     if (a->stored == 0 || (a->sparse && a->index[0] != 0)) {
         return 0.0;
     }

@@ -736,10 +736,10 @@ void* resolve(const Image& image, const Host& host, int64_t ordinal, const char*
 bool bind(Image& image, const Host& host, uint32_t offsetInFile, uint32_t size, bool lazy,
           std::string* error)
 {
+    const std::string what = std::string("its ") + (lazy ? "lazy " : "") + "bind information";
     Stream s;
     if (!streamOf(image, offsetInFile, size, &s)) {
-        *error = std::string("its ") + (lazy ? "lazy " : "") + "bind information lies outside "
-                 "the file";
+        *error = what + " lies outside the file";
         return false;
     }
     int64_t ordinal = 0;
@@ -753,8 +753,7 @@ bool bind(Image& image, const Host& host, uint32_t offsetInFile, uint32_t size, 
     auto doBind = [&]() {
         uint8_t* slot = slotAt(image, segment, offset);
         if (!slot || type != kPointerType || budget == 0) {
-            reason = std::string("its ") + (lazy ? "lazy " : "") + "bind information is "
-                     "malformed at " + symbol;
+            reason = what + " is malformed at " + symbol;
             return false;
         }
         --budget;
@@ -825,14 +824,12 @@ bool bind(Image& image, const Host& host, uint32_t offsetInFile, uint32_t size, 
             ok = false;
             break;
         default:
-            reason = std::string("its ") + (lazy ? "lazy " : "") + "bind information holds "
-                     "an unknown opcode " + hexOf(byte);
+            reason = what + " holds an unknown opcode " + hexOf(byte);
             ok = false;
             break;
         }
         if (ok && s.bad) {
-            reason = std::string("its ") + (lazy ? "lazy " : "") + "bind information is "
-                     "malformed";
+            reason = what + " is malformed";
             ok = false;
         }
     }

@@ -13,7 +13,6 @@
 #include "loader.h"
 
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -29,15 +28,6 @@ mxArray* untouched()
 }
 
 const int kSlots = 4;
-
-// Doubles are handled by their bits in memory, never as values: on 32-bit x86 a value may
-// pass through an x87 register, which quiets a signaling NaN.
-uint64_t bitsAt(const double* d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, d, sizeof bits);
-    return bits;
-}
 
 std::string hex(uint64_t bits)
 {
@@ -61,29 +51,26 @@ uint64_t fnv1a(const std::vector<uint64_t>& words)
     return hash;
 }
 
-bool isNaN(uint64_t bits)
-{
-    return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u && (bits & 0x000fffffffffffffu) != 0;
-}
-
 // The NaN this processor makes where an invalid operation has no NaN operand.
 uint64_t defaultNaN()
 {
     volatile double zero = 0.0;
     const double made = zero / zero;
-    return bitsAt(&made);
+    return bitsOf(made);
 }
 
 // Written into a hashed output in place of a default NaN (see NaNOrigin): a NaN payload that
 // no processor makes.
 const uint64_t kDefaultNaNMark = 0x7ff8000000000001u;
 
-bool sameDouble(const double* expected, const double* actual)
+// Doubles are compared by their bits in memory (bitsOf), never as values: on 32-bit x86 a
+// value may pass through an x87 register, which quiets a signaling NaN.
+bool sameDouble(const double& expected, const double& actual)
 {
-    if (bitsAt(expected) == bitsAt(&NaN)) {
-        return isNaN(bitsAt(actual));
+    if (bitsOf(expected) == bitsOf(NaN)) {
+        return isNaNBits(bitsOf(actual));
     }
-    return bitsAt(expected) == bitsAt(actual);
+    return bitsOf(expected) == bitsOf(actual);
 }
 
 std::string escaped(const std::string& text)
@@ -206,8 +193,8 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         std::vector<uint64_t> written(rows * cols);
         std::vector<const char*> named(rows * cols, nullptr);
         for (size_t i = 0; i < rows * cols; ++i) {
-            written[i] = bitsAt(&data[i]);
-            if (origin[i] == nanMeet && isNaN(written[i])) {
+            written[i] = bitsOf(data[i]);
+            if (origin[i] == nanMeet && isNaNBits(written[i])) {
                 written[i] = 0x7ff8000000000000u;
                 named[i] = "NaN";
             } else if (origin[i] == nanNone && written[i] == madeNaN) {
@@ -231,10 +218,10 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
             continue;
         }
         for (size_t i = 0; i < rows * cols; ++i) {
-            if (!sameDouble(&want.values.at(i), &data[i])) {
+            if (!sameDouble(want.values.at(i), data[i])) {
                 failures.push_back(slot + " element " + std::to_string(i) + " is " +
-                                   hex(bitsAt(&data[i])) + ", expected " +
-                                   hex(bitsAt(&want.values[i])));
+                                   hex(bitsOf(data[i])) + ", expected " +
+                                   hex(bitsOf(want.values[i])));
             }
         }
         mxDestroyArray(slots[s]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# The shape of a macOS deliverable: it cannot run here, so its structure is all we check.
+# The shape of a macOS deliverable, as dyld sees it (the code itself runs here through our own
+# Mach-O loader, in host.macos64.*).
 #   macho_shape.sh FILE HOST_CALLS PLATFORM MINIMUM_MACOS   (HOST_CALLS: mexapi/host_calls.txt)
 # LLVM_OBJDUMP and LLVM_NM name the tools (by default llvm-objdump and llvm-nm on the path).
 set -u

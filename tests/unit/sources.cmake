@@ -1,0 +1,17 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# The unit tests' sources, for every build that makes them (the 64-bit Linux build, the
+# 64-bit ARM test build, the ASan build): the tests with the plain routines they are
+# compared with, and the routines under test, which the ASan build takes from its own
+# libraries instead.
+set(unit_test_sources
+    ${CMAKE_CURRENT_LIST_DIR}/normalize_channels_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_signal_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/differential_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../reference/normalize_plain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../reference/frame_plain.cpp)
+set(unit_test_routines
+    ${PROJECT_SOURCE_DIR}/normalization/normalize_channels.cpp
+    ${PROJECT_SOURCE_DIR}/framing/frame_signal.cpp)
+set(unit_test_includes
+    ${PROJECT_SOURCE_DIR}/normalization ${PROJECT_SOURCE_DIR}/framing
+    ${PROJECT_SOURCE_DIR}/tests/reference)
