@@ -130,14 +130,17 @@ std::string usageFunction(const char* const (&lines)[N])
     return out + "end\n";
 }
 
-std::string helpFile(const std::string& name, const std::string& usage, const std::string& notes,
-                     const std::string& code, const std::string& usageCode)
+// The help file of the function NAME whose usage text is USAGE.
+template <size_t N>
+std::string helpFile(const std::string& name, const char* const (&usage)[N],
+                     const std::string& notes, const std::string& code)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (help/NAME_fallback.m), given the call as the
     // compiled entry point gets it.
-    return "function varargout = " + name + "(varargin)\n" + commented(usage) + commented(notes) +
-           licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageCode;
+    return "function varargout = " + name + "(varargin)\n" + commented(printedText(usage)) +
+           commented(notes) + licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" +
+           code + usageFunction(usage);
 }
 
 // The second line is the version line in the form ver reads.
@@ -157,8 +160,9 @@ int main(int argc, char** argv)
     std::string text;
     std::string notes;
     std::string code;
-    if (argc >= 4 && (std::strcmp(argv[1], "quenlatMEX") == 0 ||
-                      std::strcmp(argv[1], "brastelMEX") == 0)) {
+    const bool quenlat = argc >= 4 && std::strcmp(argv[1], "quenlatMEX") == 0;
+    const bool brastel = argc >= 4 && std::strcmp(argv[1], "brastelMEX") == 0;
+    if (quenlat || brastel) {
         if (!appendLines(argv[3], "#", notes)) {
             return 1;
         }
@@ -169,10 +173,8 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        const bool quenlat = std::strcmp(argv[1], "quenlatMEX") == 0;
-        std::string usage = quenlat ? printedText(quenlatUsage) : printedText(brastelUsage);
-        text = helpFile(argv[1], usage, notes, code,
-                        quenlat ? usageFunction(quenlatUsage) : usageFunction(brastelUsage));
+        text = quenlat ? helpFile(argv[1], quenlatUsage, notes, code)
+                       : helpFile(argv[1], brastelUsage, notes, code);
     } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3], argv[4]);
     } else {

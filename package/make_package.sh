@@ -2,19 +2,20 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Writes the Octave package: the sources and the build rule under src/, the help files and
 # the contents page under inst/, the package's own files and NEWS at the top.
-#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR MAKEFILE
-# (MAKEFILE: the build rule made from package/Makefile.in, package/CMakeLists.txt)
+#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR MAKEFILE NAME-VERSION DATE
+# (MAKEFILE: the build rule made from package/Makefile.in; NAME-VERSION, the package's top
+# folder, and DATE, YYYY-MM-DD, from package/DESCRIPTION: package/CMakeLists.txt)
 set -eu
 output=$1
 root=$2
 help=$3
 makefile=$4
-name=$(sed -n 's/^Name: *//p' "$root/package/DESCRIPTION")
-version=$(sed -n 's/^Version: *//p' "$root/package/DESCRIPTION")
+package=$5
+date=$6
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-top=$stage/$name-$version
+top=$stage/$package
 mkdir -p "$top/inst" "$top/src"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
 cp "$root/NEWS" "$top/"
@@ -27,8 +28,7 @@ done
 cp "$help"/{quenlatMEX,brastelMEX,Contents}.m "$top/inst/"
 
 # The same sources give the same archive: fixed order, owner, permissions and times.
-date=$(sed -n 's/^Date: *//p' "$root/package/DESCRIPTION")
 tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime="$date 00:00Z" \
     --mode=u=rwX,go=rX \
-    -cf - "$name-$version" | gzip -n -9 > "$output.tmp"
+    -cf - "$package" | gzip -n -9 > "$output.tmp"
 mv "$output.tmp" "$output"

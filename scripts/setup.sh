@@ -39,9 +39,15 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
+# wine32 is a package of the i386 architecture, which dpkg may not know yet.
+add_i386=
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    add_i386=1
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2
-    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    if [ -n "$add_i386" ]; then
         echo "  sudo dpkg --add-architecture i386" >&2
     fi
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
@@ -50,8 +56,7 @@ fi
 
 # On the error stream, so that it shows while the build keeps apt's output in its log.
 echo "Installing: ${missing[*]}" >&2
-# wine32 is a package of the i386 architecture.
-if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ -n "$add_i386" ]; then
     dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive

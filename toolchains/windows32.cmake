@@ -1,12 +1,5 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# 32-bit Windows, cross-built with mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows, cross-built with mingw-w64 (toolchains/mingw.cmake).
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(MEX_DLLTOOL i686-w64-mingw32-dlltool CACHE STRING "" FORCE)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
 set(MEX_PLATFORM windows32 CACHE STRING "" FORCE)

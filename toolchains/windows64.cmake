@@ -1,12 +1,5 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# 64-bit Windows, cross-built with mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
+# 64-bit Windows, cross-built with mingw-w64 (toolchains/mingw.cmake).
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(MEX_DLLTOOL x86_64-w64-mingw32-dlltool CACHE STRING "" FORCE)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
 set(MEX_PLATFORM windows64 CACHE STRING "" FORCE)

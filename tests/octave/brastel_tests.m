@@ -48,18 +48,20 @@ function results = brastel_tests()
     results(end+1) = result([bad{i, 1} ' signal refused'], isempty(p) && strcmp(m, typemsg));
   end
 
-  % Framing, by the bits.
-  results(end+1) = result('worked example', samebits(brastelMEX(x, 3, 2, w, 3), worked));
-  results(end+1) = result('sixth input ignored', samebits(brastelMEX(x, 3, 2, w, 3, 'extra'), worked));
-  results(end+1) = result('truncated parameters', ...
-      samebits(brastelMEX((1:5)', 4.7, -0.5, [1; 10; 100; 1000], 2.999), repmat([1; 20; 300; 4000], 1, 2)));
-  results(end+1) = result('hop 0', samebits(brastelMEX(x, 3, 0, w, 3), repmat([0.5; 2; 6], 1, 3)));
-  results(end+1) = result('gaps', samebits(brastelMEX((1:8)', 2, 3, [1; 1], 3), [1 4 7; 2 5 8]));
-  results(end+1) = result('NaN and Inf', ...
-      samebits(brastelMEX([1; Inf; 3; 4], 2, 2, [NaN; 0], 2), [NaN NaN; NaN 0]));
-  results(end+1) = result('one sample', samebits(brastelMEX(3, 1, 1, -2, 1), -6));
-  results(end+1) = result('block 0: 0x3', samebits(brastelMEX(x, 0, 1, [], 3), zeros(0, 3)));
-  results(end+1) = result('0 frames: 3x0', samebits(brastelMEX(zeros(0, 1), 3, -7, [], 0), zeros(3, 0)));
+  % Framing, by the bits: the arguments, the frames.
+  framing = {'worked example',       {x, 3, 2, w, 3},          worked
+             'sixth input ignored',  {x, 3, 2, w, 3, 'extra'}, worked
+             'truncated parameters', {(1:5)', 4.7, -0.5, [1; 10; 100; 1000], 2.999}, ...
+                                                                repmat([1; 20; 300; 4000], 1, 2)
+             'hop 0',                {x, 3, 0, w, 3},          repmat([0.5; 2; 6], 1, 3)
+             'gaps',                 {(1:8)', 2, 3, [1; 1], 3}, [1 4 7; 2 5 8]
+             'NaN and Inf',          {[1; Inf; 3; 4], 2, 2, [NaN; 0], 2}, [NaN NaN; NaN 0]
+             'one sample',           {3, 1, 1, -2, 1},         -6
+             'block 0: 0x3',         {x, 0, 1, [], 3},         zeros(0, 3)
+             '0 frames: 3x0',        {zeros(0, 1), 3, -7, [], 0}, zeros(3, 0)};
+  for i = 1:rows(framing)
+    results(end+1) = result(framing{i, 1}, samebits(brastelMEX(framing{i, 2}{:}), framing{i, 3}));
+  end
   [p, m] = capture(@() brastelMEX(x, 3, 2, w, 3), 0);
   results(end+1) = result('no outputs requested', isempty(p) && isempty(m));
 

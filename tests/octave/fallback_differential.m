@@ -13,7 +13,8 @@ function fallback_differential(n, dist, folder)
 % comes from the host (Octave's own words, without the function's name in front), the M
 % version must end with an error too, in words of its own; those cases are counted by kind.
 % First, Octave's sum is shown to add in row order in one accumulator, which the M version
-% relies on. Prints a closing "N passed, N failed" line and exits non-zero on a failure.
+% relies on. Prints a closing "N passed, N failed" line and exits non-zero on a failure, or
+% when the compiled function accepts none of the calls (no result would then be compared).
   addpath(dist);
   fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', 'octave');
   fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatMatlab', 'matlab');
@@ -61,6 +62,11 @@ function fallback_differential(n, dist, folder)
   end
   printf('%d argument lists for each function, %d accepted by the compiled function; ', n, accepted);
   printf('%d calls of the M versions; %d outputs compared with NaN as any NaN\n', total - 1, relaxed);
+  if accepted == 0
+    failed = failed + 1;
+    printf('FAIL no call was accepted, so no result was compared: is %s the function under test?\n', ...
+           which('quenlatMEX'));
+  end
   printf('errors raised by the host (the M version in words of its own):\n');
   for kind = fieldnames(hostErrors)'
     e = hostErrors.(kind{1});
