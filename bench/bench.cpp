@@ -90,15 +90,15 @@ void registerVariants(const std::string& name, const Body& body, bool withMex)
     }
 }
 
-// The deliverable called as the host would, each call handed the prepared output buffers.
-void mexLoop(benchmark::State& state, MexFunction mex, int nlhs, mxArray** plhs, int nrhs,
-             const mxArray** prhs)
+// The deliverable called as the host would, each call handed the prepared output buffers
+// and writing count doubles.
+void mexLoop(benchmark::State& state, size_t count, MexFunction mex, int nlhs, mxArray** plhs,
+             int nrhs, const mxArray** prhs)
 {
-    for (auto _ : state) {
+    timedLoop(state, count, [&] {
         benchResetOutputs();
         mex(nlhs, plhs, nrhs, prhs);
-        benchmark::ClobberMemory();
-    }
+    });
 }
 
 void normalization(const std::string& group, int32_t nSamples, int32_t nChannels,
@@ -130,10 +130,9 @@ void normalization(const std::string& group, int32_t nSamples, int32_t nChannels
         mxArray* flag = benchScalar(normFlag);
         const mxArray* prhs[2] = {input, flag};
         mxArray* plhs[2] = {nullptr, nullptr};
-        mexLoop(state, mex, 2, plhs, 2, prhs);
+        mexLoop(state, count, mex, 2, plhs, 2, prhs);
         benchFree(input);
         benchFree(flag);
-        setBytes(state, count);
     };
     registerVariants(name, body, withMex);
 }
@@ -190,11 +189,10 @@ void framing(const std::string& group, int32_t nSamples, int32_t blockSize, int3
                             benchScalar(hopSize), benchMatrix(blockSize, 1, window.data()),
                             benchScalar(nFrames)};
         mxArray* plhs[1] = {nullptr};
-        mexLoop(state, mex, 1, plhs, 5, (const mxArray**)prhs);
+        mexLoop(state, count, mex, 1, plhs, 5, (const mxArray**)prhs);
         for (mxArray* a : prhs) {
             benchFree(a);
         }
-        setBytes(state, count);
     };
     registerVariants(name, body, withMex);
 }

@@ -57,7 +57,7 @@ void frameSignalKernel(const double* input, int32_t blockSize, int32_t hopSize,
 
 bool frameKernelStreams(int32_t blockSize, int32_t nFrames)
 {
-    return blockSize > 0 && nFrames > 0 && (int64_t)blockSize * nFrames * 8 >= streamingBytes;
+    return (int64_t)blockSize * nFrames * 8 >= streamingBytes;
 }
 
 // The one place that chooses a kernel: by output size only.

@@ -16,8 +16,9 @@
  * samples one after the other, from row 0 up), and the output pass works on two
  * neighbouring samples of one channel per vector operation (four with AVX in the division
  * modes, where the CPU has it, since division is then the bound, in cache and streamed
- * alike). Subtraction and division are exact per element, so the vector width changes no
- * result.
+ * alike). Each lane rounds its subtraction and division exactly as the scalar operation
+ * does, and every element takes the same steps in the same order (first - mean, then / d),
+ * so the vector width changes no result.
  */
 
 namespace {

@@ -256,6 +256,9 @@ TEST(Differential, FramingSelectedAtStreamingSize)
 {
     ASSERT_TRUE(frameKernelStreams(1024, 1024));
     ASSERT_FALSE(frameKernelStreams(16, 1));
+    // 4 MiB of output exactly streams, one element less does not.
+    EXPECT_TRUE(frameKernelStreams(1024, 512));
+    EXPECT_FALSE(frameKernelStreams(524287, 1));
     compareFraming(1024, 512, 1024, 5);
     compareFraming(1023, 511, 1025, 2);
 }
