@@ -102,6 +102,21 @@ def main():
         verdict(r, 0.9)))
     out("")
 
+    out("## The division at the memory limit: modes 2 and 3 against mode 1")
+    out("")
+    out("Mode 1 makes the same two passes (the sums, then the output) without the division,")
+    out("so this ratio is what the division adds to the shipped call, whatever memory costs.")
+    out("")
+    out("| case | shipped: mode 2 / mode 1 | shipped: mode 3 / mode 1 | routine alone: mode 2 / mode 1 | routine alone: mode 3 / mode 1 |")
+    out("|---|---|---|---|---|")
+    for shape in ("1000000x8", "8000000x1"):
+        key = "norm/%s/mode%d/"
+        out("| quenlatMEX %s | %.2f | %.2f | %.2f | %.2f |" % (
+            shape.replace("x", " x "),
+            *(ratio(key % (shape, mode) + variant, key % (shape, 1) + variant)
+              for variant in ("mex", "fast") for mode in (2, 3))))
+    out("")
+
     out("## One channel at the memory limit: the call against its floor")
     out("")
     out("The floor is the one channel's sums alone (`chain`: two chains of dependent additions")
