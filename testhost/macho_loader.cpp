@@ -589,6 +589,21 @@ uint8_t* slotAt(const Image& image, uint64_t index, uint64_t offset)
     return image.base + (s.vmAddress - image.low) + offset;
 }
 
+// The slot the next rebase or bind of a stream writes, or null where the stream is malformed
+// there: the slot lies outside, is not of pointer type, or the stream has already written
+// as many slots as the image holds (each slot is written at most once in a sound file, so
+// more means the opcodes loop). budget counts down the writes left.
+uint8_t* nextSlot(const Image& image, uint64_t segment, uint64_t offset, uint8_t type,
+                  uint64_t& budget)
+{
+    uint8_t* slot = slotAt(image, segment, offset);
+    if (!slot || type != kPointerType || budget == 0) {
+        return nullptr;
+    }
+    --budget;
+    return slot;
+}
+
 // Applies one rebase or bind (apply) count times, the offset moving on by skip bytes and a
 // pointer after each; stops at the first that fails, or once the stream is found malformed.
 template <typename Apply>
@@ -613,15 +628,12 @@ bool rebase(Image& image, std::string* error)
     uint8_t type = 0;
     uint64_t segment = 0;
     uint64_t offset = 0;
-    // Each pointer slot is rebased at most once in a sound file; more rebases than slots
-    // means the opcodes loop, and they are refused.
     uint64_t budget = image.bound.size();
     auto doRebase = [&]() {
-        uint8_t* slot = slotAt(image, segment, offset);
-        if (!slot || type != kPointerType || budget == 0) {
+        uint8_t* slot = nextSlot(image, segment, offset, type, budget);
+        if (!slot) {
             return false;
         }
-        --budget;
         uint64_t value;
         std::memcpy(&value, slot, 8);
         value += slide;
@@ -751,12 +763,11 @@ bool bind(Image& image, const Host& host, uint32_t offsetInFile, uint32_t size, 
     uint64_t budget = image.bound.size();
     std::string reason;
     auto doBind = [&]() {
-        uint8_t* slot = slotAt(image, segment, offset);
-        if (!slot || type != kPointerType || budget == 0) {
+        uint8_t* slot = nextSlot(image, segment, offset, type, budget);
+        if (!slot) {
             reason = what + " is malformed at " + symbol;
             return false;
         }
-        --budget;
         void* address = resolve(image, host, ordinal, symbol, &reason);
         if (!address) {
             return false;
