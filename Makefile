@@ -2,6 +2,7 @@
 # make        set up, then build every deliverable of every platform into dist/
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
+# One tree alone: cmake --preset NAME && cmake --build --preset NAME (CMakePresets.json)
 # make clean  remove build/ and dist/
 # make octave-pkg  set up, build, then show the Octave package written to dist/
 # make release     set up, build, then show the release written to dist/release/: the
@@ -10,64 +11,61 @@
 # make bench  build, then time the routines and the deliverables; writes BENCHMARKS.md
 #             and docs/bench.png (a few minutes)
 
-BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 OCTAVE     = octave --no-gui --no-window-system --norc --quiet
-# The platforms of the platform table (cmake/Mex.cmake), each built with its toolchain file
-# (toolchains/PLATFORM.cmake). The 64-bit Linux build comes last: it holds the tests, which
-# read the others' manifests.
-PLATFORMS  = $(filter-out linux64,$(shell sed -n 's/^mex_platform.\([a-z0-9_-]*\) .*/\1/p' cmake/Mex.cmake))
-# Sanitizer builds of the tests (ASan with UBSan, TSan), for make test.
-SANITIZED  = asan tsan
-# Test builds (toolchains/): 64-bit ARM Linux, run under qemu-aarch64, and the builds of the
-# two functions without -ffp-contract=off, at -O3, for ARM and for an FMA-capable x86.
-TEST_BUILDS = linux-arm64 linux-arm64-o3 linux64-haswell-o3
+# The build trees are the presets of CMakePresets.json (cmake/Presets.cmake), each in
+# build/PRESET: the deliverable platforms (64-bit Linux last: it makes the release and holds
+# the tests, which read every other tree's manifest), the sanitizer builds of the tests and
+# the test builds, which make no deliverable.
+trees      = $(shell cmake -DKIND=$(1) -P cmake/Presets.cmake)
 FUZZ_RUNS ?= 10000000
 # Quiet by default: each build step prints one line, and whatever it reports as an error or a
 # warning; its whole output is kept in build/logs/. VERBOSE=1 prints everything as it runs
 # (directories, commands, compiler lines).
-LOGS       = $(abspath $(BUILD))/logs
+LOGS       = $(CURDIR)/build/logs
 QUIET      = VERBOSE=$(VERBOSE) $(CURDIR)/scripts/quiet.sh
 SAY        = $(if $(VERBOSE),:,echo)
 Q          = $(if $(VERBOSE),,@)
-# A tree's toolchain file (toolchains/TREE.cmake) goes to CMake on the tree's first configure
-# only: CMake keeps it in the tree's cache, and reports it as unused when it is passed again.
-toolchain  = $$([ -f $(BUILD)/$(1)/CMakeCache.txt ] || echo -DCMAKE_TOOLCHAIN_FILE=toolchains/$(1).cmake)
-# Configures and builds each tree of a list with its toolchain file, quietly.
+# Configures and builds each tree of a list by its preset, quietly, with the settings $(2).
 define build_trees
 	@set -e; for t in $(1); do \
 	    $(SAY) "build $$t"; \
-	    $(QUIET) $(LOGS)/$$t.configure.log cmake -S . -B $(BUILD)/$$t $(call toolchain,$$t); \
-	    $(QUIET) $(LOGS)/$$t.build.log cmake --build $(BUILD)/$$t -j $(JOBS); \
+	    $(QUIET) $(LOGS)/$$t.configure.log cmake --preset $$t $(2); \
+	    $(QUIET) $(LOGS)/$$t.build.log cmake --build --preset $$t -j $(JOBS); \
 	done
 endef
+# make test and make bench build every tree with its tests.
+TESTING    = -DBUILD_TESTING=ON
 
-.PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench
+.PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench \
+        testing-build testing-deliverables
 
 all: build
 
+# What the asked targets need, installed (scripts/setup.sh): the compilers for a build, and
+# everything (wine, qemu, valgrind, Octave, GoogleTest, ...) for the tests.
+SETUP_FOR = $(if $(filter test bench fuzz sanitized test-builds testing-build testing-deliverables,$(MAKECMDGOALS)),test,$(if $(filter demo,$(MAKECMDGOALS)),demo,build))
 setup:
-	@$(QUIET) $(LOGS)/setup.log scripts/setup.sh
+	@$(QUIET) $(LOGS)/setup.log scripts/setup.sh $(SETUP_FOR)
 
 build: setup
-	$(call build_trees,$(PLATFORMS))
-	@$(SAY) "build linux64 and the tests"
-	@$(QUIET) $(LOGS)/linux64.configure.log \
-	    cmake -S . -B $(BUILD)/linux64 -DMEX_BUILD_ROOT=$(CURDIR)/$(BUILD)
-	@$(QUIET) $(LOGS)/linux64.build.log cmake --build $(BUILD)/linux64 -j $(JOBS)
+	$(call build_trees,$(call trees,deliverable))
 
 demo: build
 	$(Q)$(OCTAVE) --eval "addpath('$(CURDIR)/dist'); cd('$(CURDIR)/demo'); toolbox_demo"
 
-# The 64-bit Linux build is configured again once the sanitizer and test builds exist: it
-# registers their tests from their manifests.
-test: build sanitized test-builds
-	@$(QUIET) $(LOGS)/linux64.reconfigure.log cmake $(BUILD)/linux64
-	$(Q)cd $(BUILD)/linux64 && $(QUIET) --results $(LOGS)/test.log \
+# The sanitizer and test builds first, then the deliverables with their tests: the 64-bit
+# Linux build, last, registers every tree's tests from the manifests it finds.
+testing-build: setup sanitized test-builds testing-deliverables
+testing-deliverables: setup
+	$(call build_trees,$(call trees,deliverable),$(TESTING))
+
+test: testing-build
+	$(Q)cd build/linux64 && $(QUIET) --results $(LOGS)/test.log \
 	    ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) dist
+	rm -rf build dist
 
 # The linux64 build writes the package (package/CMakeLists.txt); this names it.
 OCTAVE_PKG = dist/$(shell sed -n 's/^Name: *//p' package/DESCRIPTION)-$(shell sed -n 's/^Version: *//p' package/DESCRIPTION).tar.gz
@@ -78,20 +76,20 @@ release: build
 	@cd dist/release && sha256sum -c --quiet SHA256SUMS && echo "Release in $(CURDIR)/dist/release:" && cat SHA256SUMS
 # The sanitizer builds, which make test runs from the 64-bit Linux build.
 sanitized: setup
-	$(call build_trees,$(SANITIZED))
+	$(call build_trees,$(call trees,sanitizer))
 
 # The test builds, which make test runs from the 64-bit Linux build.
 test-builds: setup
-	$(call build_trees,$(TEST_BUILDS))
+	$(call build_trees,$(call trees,test-build))
 
 fuzz: setup
-	cmake -S . -B $(BUILD)/asan $(call toolchain,asan)
-	cmake --build $(BUILD)/asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
-	fuzz/campaign.sh $(CURDIR)/$(BUILD)/asan $(FUZZ_RUNS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
+	fuzz/campaign.sh $(CURDIR)/build/asan $(FUZZ_RUNS)
 
-BENCH_DIR = $(CURDIR)/$(BUILD)/linux64/bench
-bench: build
-	cmake --build $(BUILD)/linux64 -j $(JOBS) --target bench bench_floor
+BENCH_DIR = $(CURDIR)/build/linux64/bench
+bench: testing-deliverables
+	cmake --build --preset linux64 -j $(JOBS) --target bench bench_floor
 	cd $(BENCH_DIR) && ./bench $(CURDIR)/dist . --benchmark_min_time=0.1 \
 	    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 	    --benchmark_report_aggregates_only=true \

@@ -13,7 +13,7 @@
 #include "benchhost.h"
 #include "frame_signal.h"
 #include "normalize_channels.h"
-#include "reference.h"
+#include "definition.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>

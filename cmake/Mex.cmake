@@ -65,6 +65,12 @@ function(mex_manifest_platform)
     mex_host_symbols(calls mx ${MEX_PLATFORM})
     list(FILTER calls INCLUDE REGEX "^mxCreateDoubleMatrix")
     mex_manifest(creation ${calls})
+    # How the tests run this build's programs here: the toolchain's emulator (qemu with its
+    # processor model or sysroot), nothing for a program this machine runs itself.
+    mex_manifest(run ${CMAKE_CROSSCOMPILING_EMULATOR})
+    if(MEX_UNCONTRACTED)
+        mex_manifest(uncontracted ON)
+    endif()
 endfunction()
 
 # MEX_UNCONTRACTED: the two functions built as a user's compiler might build them, at -O3 and
@@ -77,6 +83,12 @@ if(MEX_UNCONTRACTED OR MEX_PLATFORM IN_LIST MEX_TEST_PLATFORMS)
 endif()
 
 # A test build makes no deliverable: its modules stay in its own build folder.
+# The folder that holds each build's folder (BUILD/PLATFORM, CMakePresets.json): the 64-bit
+# Linux build takes the other platforms' files for the release, and the tests every other
+# build's, from the manifests it finds there.
+set(MEX_BUILD_ROOT ${CMAKE_BINARY_DIR}/.. CACHE PATH "Folder holding each build's folder")
+get_filename_component(MEX_BUILD_ROOT_DIR ${MEX_BUILD_ROOT} ABSOLUTE)
+
 if(MEX_TEST_BUILD)
     set(MEX_DIST_DIR ${CMAKE_BINARY_DIR}/mex)
 else()
@@ -150,6 +162,9 @@ function(add_mex name)
         set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON
             LIBRARY_OUTPUT_DIRECTORY ${MEX_OUTPUT_DIRECTORY})
     else()
+        # The function's folder, which also holds its usage text, help notes and M version
+        # (help/CMakeLists.txt).
+        set_property(GLOBAL PROPERTY MEX_SOURCE_DIR_${name} ${CMAKE_CURRENT_SOURCE_DIR})
         mex_manifest(deliverables ${name})
         mex_manifest_file(file.${name} $<TARGET_FILE:${name}>)
         if(MEX_MACHO)
@@ -166,12 +181,9 @@ function(add_mex name)
             -Wl,--no-undefined
             -Wl,-z,noexecstack -Wl,-z,relro -Wl,-z,now
             -Wl,--no-as-needed)
-        # By name, in the host's order (the host-call list's); the libraries of our test
-        # host, targets of the same names, serve as link stubs.
-        mex_host_libraries(libraries ${MEX_PLATFORM})
-        list(TRANSFORM libraries PREPEND -l OUTPUT_VARIABLE link_names)
-        target_link_libraries(${name} PRIVATE -L$<TARGET_FILE_DIR:mx> ${link_names})
-        add_dependencies(${name} ${libraries})
+        # The host's libraries by name, in the host's order, through the link stubs made
+        # from the host-call list (mexapi/CMakeLists.txt).
+        target_link_libraries(${name} PRIVATE mex_host_stubs)
     elseif(MEX_PE)
         # As on Linux: no start files, no C runtime, no libgcc, and no entry point (-e 0
         # leaves AddressOfEntryPoint at 0, so the loader runs nothing of ours on load or
@@ -208,8 +220,9 @@ endfunction()
 
 # add_octave_mex(NAME SOURCES src...)
 # The Octave build of the same sources, made by Octave's own mkoctfile against Octave's
-# mex.h, written to MEX_DIST_DIR as NAME.mex. The 64-bit Linux build makes it; any other
-# build, sanitizer builds included, does nothing here.
+# mex.h, written to MEX_DIST_DIR as NAME.mex. The 64-bit Linux build makes it where
+# mkoctfile is installed (octave-dev); any other build, sanitizer builds included, and a
+# build without mkoctfile do nothing here.
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
     if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE OR MEX_TEST_BUILD)
@@ -217,7 +230,7 @@ function(add_octave_mex name)
     endif()
     cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
     if(NOT MKOCTFILE)
-        message(FATAL_ERROR "mkoctfile not found: install octave-dev")
+        return()
     endif()
     list(TRANSFORM OCT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
     file(GLOB local_headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc

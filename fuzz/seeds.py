@@ -5,7 +5,7 @@ fuzz_mex.cpp decodes: well-formed calls of each function and their usual refusal
 the fuzzer starts from every path of the entry points."""
 import os
 
-# Classes as numbered by the test host (testhost/mxhost.h).
+# Classes as numbered by the test host (tests/host/mxhost.h).
 DOUBLE, SINGLE, INT32, UINT8, LOGICAL, CHAR, INT8, INT16, INT64 = range(9)
 COMPLEX, SPARSE = 0x10, 0x20
 SPECIAL = {"nan": 7, "inf": 8, "-inf": 9, "1e300": 10, "2^31-1": 12, "2^31": 13, "3e10": 15,

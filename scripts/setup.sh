@@ -4,29 +4,49 @@
 # missing; otherwise it prints the apt-get line to run and fails.
 set -eu
 
-packages=(
-    cmake make g++ binutils          # the 64-bit Linux build
-    libgtest-dev valgrind            # unit tests, memory checks
-    octave octave-dev                # the Octave build (mkoctfile) and the Octave tests
-    octave-parallel                  # the Octave test of many calls at once (parcellfun)
+# What each target needs (make's targets pass their kind; the default is everything):
+#   build   the compilers of every platform, mkoctfile for the Octave package, python3 for
+#           the release (make, make octave-pkg, make release)
+#   demo    the build, and Octave with gnuplot to run the demo
+#   test    everything: the build, and what runs the tests here (wine, qemu, valgrind,
+#           Octave, GoogleTest, Google Benchmark, ...)
+kind=${1:-test}
+build_packages=(
+    cmake make g++ binutils python3  # the 64-bit Linux build and the release
+    octave-dev                       # mkoctfile: the Octave build
     g++-multilib                     # 32-bit Linux
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64   # Windows, and dlltool
     clang lld llvm                   # macOS: clang, ld64.lld, llvm-objdump and llvm-nm
+)
+demo_packages=(
+    octave gnuplot-qt                # the demo and its pictures
+)
+test_packages=(
+    libgtest-dev valgrind            # unit tests, memory checks
+    octave-parallel                  # the Octave test of many calls at once (parcellfun)
     wine wine64 wine32:i386          # running the Windows deliverables here
     # 64-bit ARM Linux test build (clang cross-compiles, lld links) and qemu-user, which runs
     # it and x86 code on other processor models; these install beside g++-multilib, which
     # g++-aarch64-linux-gnu would remove
     libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross qemu-user
-    libbenchmark-dev gnuplot-qt python3   # make bench (Google Benchmark, the report); gnuplot draws every picture
+    libbenchmark-dev                 # make bench (Google Benchmark)
     unzip                            # the release test unpacks the toolbox archive
 )
-# The sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/) must be those of the clang that
-# builds the tests: the installed clang's version, or with no clang yet the default version's,
-# which the clang package above brings.
-if command -v clang++ >/dev/null 2>&1; then
-    packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
-else
-    packages+=(libclang-rt-dev)
+case "$kind" in
+    build) packages=("${build_packages[@]}") ;;
+    demo)  packages=("${build_packages[@]}" "${demo_packages[@]}") ;;
+    test)  packages=("${build_packages[@]}" "${demo_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: setup.sh [build|demo|test]" >&2; exit 2 ;;
+esac
+if [ "$kind" = test ]; then
+    # The sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/) must be those of the clang
+    # that builds the tests: the installed clang's version, or with no clang yet the default
+    # version's, which the clang package above brings.
+    if command -v clang++ >/dev/null 2>&1; then
+        packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+    else
+        packages+=(libclang-rt-dev)
+    fi
 fi
 
 missing=()

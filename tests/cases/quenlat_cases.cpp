@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "cases.h"
-#include "reference.h"
+#include "definition.h"
 
 #include <algorithm>
 #include <cmath>

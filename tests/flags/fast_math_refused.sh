@@ -15,7 +15,7 @@ refused() {
 
 for compiler in "$@"; do
     for source in normalization/normalize_channels.cpp framing/frame_signal.cpp \
-                  tests/reference/normalize_plain.cpp tests/reference/frame_plain.cpp; do
+                  tests/definition/normalize_definition.cpp tests/definition/frame_definition.cpp; do
         check "$compiler -ffast-math $source: refused with the reason" refused "$compiler" "$root/$source"
     done
 done

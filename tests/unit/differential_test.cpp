@@ -5,7 +5,7 @@
 #include "frame_signal.h"
 #include "normalize_channels.h"
 #include "normalize_kernels.h"
-#include "reference.h"
+#include "definition.h"
 
 #include "bits.h"
 #include "../../simd/vec4.h"

@@ -10,7 +10,7 @@
 #include "macho_loader.h"
 
 // MXHOST_MACHO_SUFFIX and MXHOST_MACHO_PLATFORM come from the platform table
-// (testhost/CMakeLists.txt): the file extension and the name of the macOS platform.
+// (tests/host/CMakeLists.txt): the file extension and the name of the macOS platform.
 static bool isMachOPath(const std::string& path)
 {
     const std::string suffix = MXHOST_MACHO_SUFFIX;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "../../simd/fp_exact.h"  // first: every operation stays as written
-#include "reference.h"
+#include "definition.h"
 
 /*
  * The order of every operation below is part of the result: one accumulator per sum, in

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#ifndef TESTS_REFERENCE_REFERENCE_H
-#define TESTS_REFERENCE_REFERENCE_H
+#ifndef TESTS_DEFINITION_DEFINITION_H
+#define TESTS_DEFINITION_DEFINITION_H
 
 #include <stdint.h>
 

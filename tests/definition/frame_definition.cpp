@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "../../simd/fp_exact.h"  // first: every operation stays as written
-#include "reference.h"
+#include "definition.h"
 
 // One pass over the output in memory order; each frame of the input and the window are
 // read front to back.
