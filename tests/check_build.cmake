@@ -3,20 +3,17 @@
 # If not, says what is missing and the command that makes it, and fails.
 #   cmake -DBUILD=NAME -DDIR=DIR -DFOUND=ON|OFF -DSOURCE=SOURCE_ROOT -DMAKE=TARGET
 #         -DFILES=FILE|FILE... -P check_build.cmake
-# (MAKE: the target of the top-level Makefile that makes the build, build or sanitized.)
-if(BUILD STREQUAL "linux64")
-    set(configure "cmake -S ${SOURCE} -B ${DIR}")
-else()
-    set(configure "cmake -S ${SOURCE} -B ${DIR} -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/toolchains/${BUILD}.cmake")
-endif()
+# (MAKE: the target of the top-level Makefile that makes the build: build, test-builds or
+# sanitized; NAME is its preset, CMakePresets.json.)
+set(configure "cmake --preset ${BUILD} && cmake --build --preset ${BUILD}")
 if(NOT FOUND AND EXISTS ${DIR}/manifest.cmake)
     message("${BUILD}: the build in ${DIR} was made after this one was configured, so its tests")
     message("are not registered. Configure this build again (`cmake .` here; make test does).")
     message(FATAL_ERROR "${BUILD} build not registered")
 elseif(NOT FOUND)
     message("${BUILD}: no build in ${DIR} (it has no manifest.cmake), so its tests are not run.")
-    message("Make it with `make ${MAKE}` in ${SOURCE}, or alone with")
-    message("    ${configure} && cmake --build ${DIR}")
+    message("Make it with `make ${MAKE}` in ${SOURCE}, or alone there with")
+    message("    ${configure}")
     message("then configure this build again (`cmake .` here) to register its tests.")
     message(FATAL_ERROR "${BUILD} build missing")
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Every source file names its licence in its first comment line: the first line, or the
-# second after a #! line (or the --- !tapi-tbd line of a link stub). Names each file that
+# second after a #! line (or the --- !tapi-tbd line of a link stub; in a JSON file, whose
+# format has no comments, the vendor field after the opening brace). Names each file that
 # does not.
 #   spdx.sh SOURCE_ROOT
 set -u
@@ -22,13 +23,14 @@ while read -r file; do
         *.m) tag='% SPDX-License-Identifier: BSD-3-Clause' ;;
         *.def) tag='; SPDX-License-Identifier: BSD-3-Clause' ;;
         *.map) tag='/* SPDX-License-Identifier: BSD-3-Clause */' ;;
+        *.json) tag='  "vendor": {"SPDX-License-Identifier": "BSD-3-Clause"},' ;;
         *) continue ;;
     esac
     [ -f "$file" ] || continue
     checked=$((checked + 1))
     first=$(head -1 "$file")
     line=$first
-    if [[ $first == '#!'* || $first == '--- !tapi'* ]]; then
+    if [[ $first == '#!'* || $first == '--- !tapi'* || $first == '{' ]]; then
         line=$(sed -n 2p "$file")
     fi
     if [ "$line" != "$tag" ]; then
