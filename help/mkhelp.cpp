@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -67,15 +68,20 @@ std::string commented(const std::string& text)
     return out;
 }
 
-// Appends the lines of FILE to text, leaving out those that start with SKIP (the Notes'
-// # lines, the M code's SPDX lines: the help file has its own); false, with a message, when
-// the file cannot be read.
-bool appendLines(const char* file, const char* skip, std::string& text)
+// Appends the lines of FILE to text, leaving out those that start with one of SKIP (the
+// Notes' # lines; the M code's SPDX line, for the help file has its own, and the line that
+// names the plain definition it must match, which lives in the sources' tests); false, with
+// a message, when the file cannot be read.
+bool appendLines(const char* file, std::initializer_list<const char*> skip, std::string& text)
 {
     std::ifstream in(file, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(skip, 0) != 0) {
+        bool kept = true;
+        for (const char* prefix : skip) {
+            kept = kept && line.rfind(prefix, 0) != 0;
+        }
+        if (kept) {
             text += line + "\n";
         }
     }
@@ -85,6 +91,10 @@ bool appendLines(const char* file, const char* skip, std::string& text)
     }
     return true;
 }
+
+// The lines of an M source that stay in the sources.
+const std::initializer_list<const char*> sourceOnly = {"% SPDX-License-Identifier:",
+                                                       "% Must match the definition,"};
 
 // Copyright and licence, after a blank line: help shows only the first block of comments.
 const char* const licence = "\n"
@@ -163,13 +173,13 @@ int main(int argc, char** argv)
     const bool quenlat = argc >= 4 && std::strcmp(argv[1], "quenlatMEX") == 0;
     const bool brastel = argc >= 4 && std::strcmp(argv[1], "brastelMEX") == 0;
     if (quenlat || brastel) {
-        if (!appendLines(argv[3], "#", notes)) {
+        if (!appendLines(argv[3], {"#"}, notes)) {
             return 1;
         }
         // The M code of the files one after the other, a blank line between two.
         for (int i = 4; i < argc; ++i) {
             code += i > 4 ? "\n" : "";
-            if (!appendLines(argv[i], "% SPDX-License-Identifier:", code)) {
+            if (!appendLines(argv[i], sourceOnly, code)) {
                 return 1;
             }
         }
