@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Which deliverable this build makes, and how: one CMake run builds one platform, chosen by
-# the toolchain file (toolchains/), or the 64-bit Linux one without a toolchain file.
+# its preset's toolchain file (CMakePresets.json, toolchains/), or the 64-bit Linux one
+# without a toolchain file.
 #
 #   MEX_PLATFORM   the platform of this build, one of MEX_PLATFORMS, or of the test-only
 #                  MEX_TEST_PLATFORMS (MEX_TEST_BUILD is then ON)
