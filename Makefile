@@ -85,7 +85,7 @@ test-builds: setup
 fuzz: setup
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target fuzz_quenlatMEX fuzz_brastelMEX
-	fuzz/campaign.sh $(CURDIR)/build/asan $(FUZZ_RUNS)
+	tests/fuzz/campaign.sh $(CURDIR)/build/asan $(FUZZ_RUNS)
 
 BENCH_DIR = $(CURDIR)/build/linux64/bench
 bench: testing-deliverables

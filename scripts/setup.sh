@@ -39,7 +39,7 @@ case "$kind" in
     *) echo "usage: setup.sh [build|demo|test]" >&2; exit 2 ;;
 esac
 if [ "$kind" = test ]; then
-    # The sanitizer and libFuzzer runtimes (tests/sanitize, fuzz/) must be those of the clang
+    # The sanitizer and libFuzzer runtimes (tests/sanitize, tests/fuzz) must be those of the clang
     # that builds the tests: the installed clang's version, or with no clang yet the default
     # version's, which the clang package above brings.
     if command -v clang++ >/dev/null 2>&1; then

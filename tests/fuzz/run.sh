@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # One fuzzing run of one target, starting from its committed seeds.
 #
-#   fuzz/run.sh TARGET SEEDS WORK [libFuzzer options...]
+#   tests/fuzz/run.sh TARGET SEEDS WORK [libFuzzer options...]
 #
 # New inputs go to WORK/corpus (the committed seeds stay as they are), a crashing input to
 # WORK/artifacts. Exits non-zero when the fuzzer found a crash or a sanitizer report.

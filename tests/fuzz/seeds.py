@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-3-Clause
-"""Writes the seed corpus of the fuzz targets (fuzz/corpus/NAME/), in the input layout that
-fuzz_mex.cpp decodes: well-formed calls of each function and their usual refusals, so that
+"""Writes the seed corpus of the fuzz targets (tests/fuzz/corpus/NAME/), in the input layout
+that fuzz_mex.cpp decodes: well-formed calls of each function and their usual refusals, so that
 the fuzzer starts from every path of the entry points."""
 import os
 

@@ -3,7 +3,7 @@
 # The long fuzzing campaign (make fuzz): RUNS fuzzed calls of each function, both targets at
 # once, each in one process, from the committed seeds.
 #
-#   fuzz/campaign.sh ASAN_BUILD_DIR [RUNS]
+#   tests/fuzz/campaign.sh ASAN_BUILD_DIR [RUNS]
 #
 # Logs go to ASAN_BUILD_DIR/campaign/NAME.log; prints each target's closing figures and
 # exits non-zero if either found anything.
