@@ -3,9 +3,8 @@
 # The release as a user meets it: downloaded into an empty folder, checked with sha256sum -c,
 # the toolbox archive unpacked. The unpacked folder must hold exactly the toolbox files, with
 # the sources under src/ as they are in the source tree, its Contents.m the version line of
-# package/DESCRIPTION. Last, each 64-bit Linux deliverable
-# (extension LINUX_SUFFIX) gets the name Octave loads (.mex) beside it, for the Octave tests
-# that follow.
+# package/DESCRIPTION. Last, each 64-bit Linux deliverable (extension LINUX_SUFFIX) gets the
+# name Octave loads (.mex) beside it, for the Octave tests that follow.
 #   unpack.sh RELEASE_DIR SOURCE_ROOT WORK_DIR LINUX_SUFFIX DELIVERABLE...
 # (DELIVERABLE: each MATLAB deliverable the archive must hold, by file name)
 set -u
