@@ -19,20 +19,42 @@ function v = exact_variance(x)
   v = (vhi + vlo) / n;
 end
 
+% The double-double sum of the pairs (his(i), los(i)), added pairwise: each step adds the
+% two halves of the list, element by element, in double-double, until one pair is left. Its
+% error is a few units of 2^-104 of the sum of magnitudes per level, far below any error
+% measured against it, and it takes vector operations rather than a loop over the samples.
 function [hi, lo] = sumDD(his, los)
-  hi = 0;
-  lo = 0;
-  for i = 1:numel(his)
-    [hi, e] = twoSum(hi, his(i));
-    lo = lo + e + los(i);
+  his = his(:);
+  los = los(:);
+  if isempty(his)
+    hi = 0;
+    lo = 0;
+    return;
   end
-  [hi, lo] = twoSum(hi, lo);
+  while numel(his) > 1
+    if mod(numel(his), 2) == 1
+      his(end + 1) = 0;
+      los(end + 1) = 0;
+    end
+    [s, e] = twoSum(his(1:2:end), his(2:2:end));
+    [t, f] = twoSum(los(1:2:end), los(2:2:end));
+    [s, e] = fastTwoSum(s, e + t);
+    [his, los] = fastTwoSum(s, e + f);
+  end
+  hi = his;
+  lo = los;
 end
 
 function [s, e] = twoSum(a, b)
   s = a + b;
   bb = s - a;
   e = (a - (s - bb)) + (b - bb);
+end
+
+% twoSum where |a| >= |b| or a is 0.
+function [s, e] = fastTwoSum(a, b)
+  s = a + b;
+  e = b - (s - a);
 end
 
 function [p, e] = twoProduct(a, b)

@@ -3,24 +3,42 @@
 % reports an error, reads a size and reads a scalar parameter, which arrays count as real
 % double data, and the one warning that says this is the M version.
 
-% On the first call in a session: this is the M version, and how to get a compiled one.
-% warning('off', 'quenlatbrastel:mFallback') turns it off.
+% On the first call in a session: this is the M version, and how to get a compiled one
+% (from the sources in the folder's src/, which the toolbox archive holds). The notice is
+% shown alone, without the stack of calls that led to it; the user's backtrace setting is
+% back as it was afterwards. warning('off', 'quenlatbrastel:mFallback') turns it off.
 function fallbackWarning(name, sources)
   persistent warned
   if ~isempty(warned)
     return;
   end
   warned = true;
+  folder = fileparts(mfilename('fullpath'));
+  if exist(fullfile(folder, 'src'), 'dir')
+    flags = '-Isrc/mexapi';
+    sources = regexprep(sources, '(\S+)', 'src/$1');
+    where = 'in that folder, whose src holds the sources (README.txt tells more)';
+  else
+    flags = '-Imexapi';
+    where = 'in the toolbox sources (README.md tells more)';
+  end
   if exist('OCTAVE_VERSION', 'builtin') ~= 0
     build = ['pkg install the quenlatbrastel package, which compiles it, or run ' ...
-             'mkoctfile --mex -Imexapi ' sources];
+             'mkoctfile --mex ' flags ' ' sources];
   else
-    build = ['run mex -Imexapi ' sources];
+    build = ['run mex ' flags ' ' sources];
   end
-  warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
-          'this host. The results are the same to the bit, only slower. For a compiled one, ' ...
-          '%s in the toolbox sources (README.md tells more).'], ...
-          name, fileparts(mfilename('fullpath')), build);
+  backtrace = warning('query', 'backtrace');
+  warning('off', 'backtrace');
+  try
+    warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
+            'this host. The results are the same to the bit, only slower. For a compiled one, ' ...
+            '%s %s.'], name, folder, build, where);
+  catch err
+    warning(backtrace.state, 'backtrace');
+    rethrow(err);
+  end
+  warning(backtrace.state, 'backtrace');
 end
 
 % mexErrMsgTxt: Octave puts the function's name before the message, MATLAB does not.

@@ -19,9 +19,14 @@ import sys
 import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
-# the help files, then the release's own texts (LICENSE, NEWS, README.txt). The Octave .mex
-# files are not among them: they depend on the Octave that built them.
+# the help files, the release's own texts (LICENSE, NEWS, README.txt), then the sources. The
+# Octave .mex files are not among them: they depend on the Octave that built them.
 HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m"]
+# Last, under src/, the sources and headers from which a host with no compiled file builds
+# both functions with its own mex or mkoctfile --mex (README.txt gives the lines): these
+# folders of the source tree, their files of these extensions, in name order.
+SOURCE_DIRS = ["mexapi", "simd", "normalization", "framing"]
+SOURCE_EXTENSIONS = (".h", ".cpp", ".inc")
 
 
 def fail(message):
@@ -39,14 +44,17 @@ def entry(path, date, mode):
     return info
 
 
-# FILES: (name, contents) in archive order.
+# FILES: (name, contents) in archive order; a name that ends in / is a folder.
 def write_zip(output, top, files, date):
     temporary = output + ".tmp"
     with zipfile.ZipFile(temporary, "w") as archive:
         archive.writestr(entry(top + "/", date, 0o40755), b"")
         for name, data in files:
-            archive.writestr(entry(top + "/" + name, date, 0o100644), data,
-                             compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
+            if name.endswith("/"):
+                archive.writestr(entry(top + "/" + name, date, 0o40755), b"")
+            else:
+                archive.writestr(entry(top + "/" + name, date, 0o100644), data,
+                                 compress_type=zipfile.ZIP_DEFLATED, compresslevel=9)
     os.replace(temporary, output)
 
 
@@ -55,6 +63,18 @@ def read(path):
         fail("missing " + path)
     with open(path, "rb") as f:
         return f.read()
+
+
+# The src/ folder of the archive: each source folder, then its files.
+def source_files(root):
+    files = [("src/", b"")]
+    for folder in SOURCE_DIRS:
+        files.append(("src/%s/" % folder, b""))
+        for name in sorted(os.listdir(os.path.join(root, folder))):
+            if name.endswith(SOURCE_EXTENSIONS):
+                files.append(("src/%s/%s" % (folder, name),
+                              read(os.path.join(root, folder, name))))
+    return files
 
 
 def sha256(path):
@@ -89,6 +109,7 @@ def main():
     files += [("LICENSE", read(os.path.join(root, "LICENSE"))),
               ("NEWS", news),
               ("README.txt", readme.encode("utf-8"))]
+    files += source_files(root)
     package = read(os.path.join(dist, package_name))
 
     os.makedirs(out, exist_ok=True)

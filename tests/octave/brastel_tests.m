@@ -96,6 +96,8 @@ function results = brastel_tests()
                             ~isempty(strfind(m, short{i, 3})));
   end
 
+  % The Notes name the function as it is called, which the usage text does not.
   results = [results help_results('brastelMEX', usage, ...
-                                   'nFrames = floor((numel(input) - blockSize) / hopSize) + 1')];
+      {'Call it as brastelMEX: brastel in the usage text is this function.', ...
+       'nFrames = floor((numel(input) - blockSize) / hopSize) + 1'})];
 end

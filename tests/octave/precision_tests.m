@@ -2,7 +2,7 @@
 function results = precision_tests(demo)
 % The two-call recipe of the README keeps the variance accurate where the one-pass variance
 % of a single call does not: 1000 samples of standard deviation 0.01 at offset 1e6, against
-% the exact variance (demo/exact_variance.m).
+% the exact variance (demo/exact_variance.m); and constant channels.
   results = struct('name', {}, 'ok', {});
   here = pwd();
   cd(demo);
@@ -17,4 +17,31 @@ function results = precision_tests(demo)
   results(end+1) = result('two calls: the centred data scaled by the accurate deviation', ...
       max(abs(z - (x - mean(x)) / sqrt(exact))) < 1e-6);
   results(end+1) = result('one call: the one-pass variance is far off there', abs(scale(2) - exact) / exact > 1e-2);
+
+  % Constant channels, as the help Notes tell them: one call leaves the rounding of the
+  % sums as the variance, negative (mode 3 NaN throughout), zero (mode 2 Inf) or positive
+  % (meaningless values); two calls give exactly 0.
+  constant = {'160000 x 0.3', 0.3, 160000, [0.30000000000057292; -2.2401525079374096e-13], NaN
+              '160000 x 2.5', 2.5, 160000, [2.5; 0], NaN
+              '1000 x 0.1',   0.1, 1000,   [0.09999999999999859; 1.1449174941446927e-16], []};
+  for i = 1:rows(constant)
+    [what, value, n, expected, out3] = constant{i, :};
+    x = value * ones(n, 1);
+    [z3, scale] = quenlatMEX(x);
+    z2 = quenlatMEX(x, 2);
+    [c, means] = quenlatMEX(x, 1);
+    [z, v] = quenlatMEX(c, 2);
+    ok = samebits(scale, expected) && samebits(v, 0) && samebits(means, expected(1));
+    if isempty(out3)
+      ok = ok && all(isfinite(z3)) && all(z3 == z3(1)) && z3(1) ~= 0;
+    else
+      ok = ok && samebits(z3, repmat(out3, n, 1));
+    end
+    if expected(2) == 0
+      ok = ok && all(z2 == Inf);
+    elseif expected(2) < 0
+      ok = ok && all(isnan(z2));
+    end
+    results(end+1) = result(['constant channel ' what], ok);
+  end
 end

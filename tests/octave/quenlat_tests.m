@@ -57,7 +57,9 @@ function results = quenlat_tests()
            'default mode 3', {x},       mode3,   [2.5; 1.25]
            'two channels',   {[1 1; 2 7; 3 1; 4 7]}, [mode3 [-1; 1; -1; 1]], [2.5 4; 1.25 9]
            'equal samples',  {[0.1; 0.1; 0.1]}, [NaN; NaN; NaN], ...
-                                                [0.10000000000000002; -1.734723475976807e-18]};
+                                                [0.10000000000000002; -1.734723475976807e-18]
+           'a NaN, mode 1',  {[1 1; NaN 3; 3 1; 4 3], 1}, [NaN(4, 1) [-1; 1; -1; 1]], [NaN 2]
+           'a NaN, mode 3',  {[1 1; NaN 3; 3 1; 4 3]}, [NaN(4, 1) [-1; 1; -1; 1]], [NaN 2; NaN 1]};
   for i = 1:rows(modes)
     [out, scale] = quenlatMEX(modes{i, 2}{:});
     results(end+1) = result(modes{i, 1}, samebits(out, modes{i, 3}) && samebits(scale, modes{i, 4}));
@@ -88,7 +90,11 @@ function results = quenlat_tests()
                             samebits(out, zeros(0, 2^31 - 1)));
   end
 
-  results = [results help_results('quenlatMEX', usage, 'population variances')];
+  % The Notes name the usage text's norm, and say what NaN and constant channels give.
+  results = [results help_results('quenlatMEX', usage, ...
+      {'norm in the usage text is the second output, scale.', 'population variances', ...
+       'A NaN sample makes its whole channel NaN', 'A constant channel has variance 0', ...
+       '(1 + (mean/std)^2) * sqrt(n) * 1e-16'})];
 
   % Inputs that are not real, full double matrices.
   bad = {'int32', int32(x); 'single', single(x); 'char', 'abc'; 'logical', x > 2;

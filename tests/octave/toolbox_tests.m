@@ -20,10 +20,10 @@ function results = toolbox_tests(folder)
   mkdir(alone);
   saved = path();
   unwind_protect
-    calls = {'quenlatMEX', {[1 10; 2 20; 3 30; 4 50]}, 2
-             'brastelMEX', {(1:7)', 3, 2, [0.5; 1; 2], 3}, 1};
+    calls = {'quenlatMEX', {[1 10; 2 20; 3 30; 4 50]}, 2, 'normalization/quenlatMEX.cpp'
+             'brastelMEX', {(1:7)', 3, 2, [0.5; 1; 2], 3}, 1, 'framing/brastelMEX.cpp'};
     for i = 1:rows(calls)
-      [name, args, nout] = calls{i, :};
+      [name, args, nout, subfolder] = calls{i, :};
       usage = capture(@() feval(name), 0);
       [~, ~, compiledOuts] = capture(@() feval(name, args{:}), nout);
       compiled = fileparts(which(name));
@@ -33,16 +33,25 @@ function results = toolbox_tests(folder)
       addpath(alone);
       text = evalc(['help ' name]);
       lastwarn('');
+      backtrace = warning('query', 'backtrace');
+      warning('on', 'backtrace');
       [printed, message, outs] = capture(@() feval(name, args{:}), nout);
       [~, id] = lastwarn();
+      kept = warning('query', 'backtrace');
       again = capture(@() feval(name, args{:}), nout);
-      % A new session for the function (clear), first with the warning off, then on again.
+      % A new session for the function (clear), first with the warning off, then on again,
+      % with the backtrace off and a src folder beside the file, as in the toolbox archive.
       clear(name);
       warning('off', 'quenlatbrastel:mFallback');
       silenced = capture(@() feval(name, args{:}), nout);
       warning('on', 'quenlatbrastel:mFallback');
       clear(name);
+      mkdir(fullfile(alone, 'src'));
+      warning('off', 'backtrace');
       anew = capture(@() feval(name, args{:}), nout);
+      keptOff = warning('query', 'backtrace');
+      warning(backtrace.state, 'backtrace');
+      rmdir(fullfile(alone, 'src'));
       path(saved);
       results(end+1) = result([name ' help file alone: whole usage text'], ...
                               numel(usage) > 300 && ~isempty(strfind(text, usage)));
@@ -54,6 +63,14 @@ function results = toolbox_tests(folder)
       results(end+1) = result([name ' help file alone: warns once'], ...
           strcmp(id, 'quenlatbrastel:mFallback') && ~isempty(strfind(printed, [name ' runs as M code'])) && ...
           isempty(again) && isempty(silenced) && ~isempty(strfind(anew, [name ' runs as M code'])));
+      % The notice alone: no "called from" lines, with the backtrace on or off, which stays
+      % as it was; where src/ is beside the file, the notice builds from there.
+      results(end+1) = result([name ' help file alone: the notice alone, backtrace kept'], ...
+          strcmp(kept.state, 'on') && strcmp(keptOff.state, 'off') && ...
+          numel(strfind(printed, 'warning: ')) == 1 && isempty(strfind(printed, 'called from')) && ...
+          ~isempty(strfind(printed, 'in the toolbox sources')) && ...
+          numel(strfind(anew, 'warning: ')) == 1 && isempty(strfind(anew, 'called from')) && ...
+          ~isempty(strfind(anew, ['-Isrc/mexapi src/' subfolder])));
     end
   unwind_protect_cleanup
     path(saved);
