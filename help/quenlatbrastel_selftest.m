@@ -247,11 +247,13 @@ function table = readTable(file)
           if ~isempty(f)
             table.functions{end + 1} = f;
           end
-          f = struct('name', rest, 'usage', '', 'messages', {{}}, 'cases', {{}});
+          f = struct('name', rest, 'usage', '', 'messageIds', {{}}, 'messages', {{}}, ...
+                     'cases', {{}});
         case 'usage'
           f.usage = unescaped(rest);
         case 'message'
-          [~, text] = strtok(rest, ' ');
+          [id, text] = strtok(rest, ' ');
+          f.messageIds{end + 1} = id;
           f.messages{end + 1} = text(2:end);
         case 'case'
           c = struct('name', rest, 'nlhs', 1, 'inputs', {{}}, 'usage', false, 'error', '', ...

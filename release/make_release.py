@@ -19,9 +19,10 @@ import sys
 import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
-# the help files, then the release's own texts (LICENSE, NEWS, README.txt). The Octave .mex
+# the help files, the self-check and its case table, then the release's own texts (LICENSE, NEWS, README.txt). The Octave .mex
 # files are not among them: they depend on the Octave that built them.
-HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m"]
+HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel_selftest.m",
+              "quenlatbrastel_cases.txt"]
 
 
 def fail(message):

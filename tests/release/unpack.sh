@@ -28,7 +28,8 @@ check "downloaded: $(ls "$work/download" | tr '\n' ' ')" \
 check "sha256sum -c SHA256SUMS" bash -c 'cd "$0" && sha256sum -c --strict SHA256SUMS' "$work/download"
 check "unzip $top-toolbox.zip" unzip -q "$work/download/$top-toolbox.zip" -d "$work/unpacked"
 
-expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m "$@" |
+expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m \
+    quenlatbrastel_selftest.m quenlatbrastel_cases.txt "$@" |
     LC_ALL=C sort)
 check "one folder $top at the top" test "$(ls "$work/unpacked")" = "$top"
 files=$(cd "$work/unpacked/$top" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
