@@ -6,6 +6,9 @@
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
  *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
  *                                           the version line (DATE as 22-Dec-2026)
+ *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE without its first line, the SPDX line,
+ *                                           so that help shows the comment after the
+ *                                           function line (the file keeps its licence block)
  *
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out. CODE.m...: the M version's functions, after the help text (the
@@ -204,9 +207,18 @@ int main(int argc, char** argv)
                        : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
     } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3], argv[4]);
+    } else if (argc == 4 && std::strcmp(argv[1], "Copy") == 0) {
+        std::string source;
+        // (no line starts with \x01: every line is kept)
+        if (!appendLines(argv[3], "\x01", source)) {
+            return 1;
+        }
+        const std::string spdx = "% SPDX-License-Identifier: BSD-3-Clause\n";
+        text = source.rfind(spdx, 0) == 0 ? source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
-                             "       mkhelp Contents OUTPUT.m VERSION DATE\n");
+                             "       mkhelp Contents OUTPUT.m VERSION DATE\n"
+                             "       mkhelp Copy OUTPUT.m SOURCE.m\n");
         return 2;
     }
     FILE* out = std::fopen(argv[2], "wb");
