@@ -7,6 +7,8 @@
 # make octave-pkg  set up, build, then show the Octave package written to dist/
 # make release     set up, build, then show the release written to dist/release/: the
 #                  toolbox archive, the Octave package and SHA256SUMS
+# make pin-transcripts  build, then rewrite the committed transcripts of the case table
+#             (tests/cases/transcript.*.txt) from the 64-bit Linux files; say why in NEWS
 # make fuzz   the long fuzzing campaign: FUZZ_RUNS (10 million) calls of each function
 # make bench  build, then time the routines and the deliverables; writes BENCHMARKS.md
 #             and docs/bench.png (a few minutes)
@@ -38,7 +40,7 @@ endef
 TESTING    = -DBUILD_TESTING=ON
 
 .PHONY: all setup build demo test clean octave-pkg release fuzz sanitized test-builds bench \
-        testing-build testing-deliverables
+        testing-build testing-deliverables pin-transcripts
 
 all: build
 
@@ -81,6 +83,18 @@ sanitized: setup
 # The test builds, which make test runs from the 64-bit Linux build.
 test-builds: setup
 	$(call build_trees,$(call trees,test-build))
+
+# The committed transcripts, which host.pinned.* holds every platform to, rewritten on
+# purpose from the 64-bit Linux deliverables (the runner stops on a failing row).
+pin-transcripts: testing-deliverables
+	$(Q)set -e; for f in quenlatMEX brastelMEX; do \
+	    t=tests/cases/transcript.$$f.txt; \
+	    LD_LIBRARY_PATH=build/linux64/host build/linux64/tests/cases/runcases $$f \
+	        dist/$$f.mexa64 $$t.new; \
+	    mv $$t.new $$t; \
+	done
+	@git diff --stat -- tests/cases/transcript.*.txt 2>/dev/null || true
+	@echo "Committed transcripts rewritten: say in NEWS why the results changed."
 
 fuzz: setup
 	cmake --preset asan

@@ -20,6 +20,13 @@ static void usage()
     printUsage(lines, sizeof lines / sizeof lines[0]);
 }
 
+// The messages, each a constant named by its id (brastel_messages.inc).
+namespace message {
+#define MESSAGE(id, text) const char* const id = text;
+#include "brastel_messages.inc"
+#undef MESSAGE
+} // namespace message
+
 extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
 {
@@ -30,7 +37,7 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
         return;
     }
     if (!isRealDouble(prhs[0])) {
-        mexErrMsgTxt("brastel.dll requires a real input vector.");
+        mexErrMsgTxt(message::notRealSignal);
         return;
     }
 
@@ -48,23 +55,23 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     // reach matrix creation widened with its sign, where a host may try to allocate a huge
     // matrix before it gives up: refuse it before anything is created, on every build.
     if (blockSize < 0 || nFrames < 0) {
-        mexErrMsgTxt("brastelMEX requires blockSize and nFrames to be 0 or more.");
+        mexErrMsgTxt(message::negativeSize);
         return;
     }
 
     // Every sample frameSignal reads must be there.
     if (blockSize > 0 && nFrames > 0) {
         if (nFrames >= 2 && hopSize < 0) {
-            mexErrMsgTxt("brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.");
+            mexErrMsgTxt(message::negativeHop);
             return;
         }
         const int64_t needed = (int64_t)(nFrames - 1) * hopSize + blockSize;
         if ((uint64_t)needed > elementCount(prhs[0])) {
-            mexErrMsgTxt("brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.");
+            mexErrMsgTxt(message::signalTooShort);
             return;
         }
         if (!windowIsDouble || elementCount(prhs[3]) < (uint64_t)blockSize) {
-            mexErrMsgTxt("brastelMEX requires window to be a real double array of at least blockSize samples.");
+            mexErrMsgTxt(message::windowTooShort);
             return;
         }
     }

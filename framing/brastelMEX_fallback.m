@@ -7,6 +7,8 @@
 %
 % mexFunction(nlhs, prhs) takes the call as the compiled entry point gets it (the count of
 % outputs requested, the inputs) and returns the output slots it sets, in order.
+% Its messages, errorText(id), and its usage text, printUsage(), are written after it from
+% the compiled function's message file and usage text.
 function plhs = mexFunction(nlhs, prhs)
   fallbackWarning('brastelMEX', 'framing/brastelMEX.cpp framing/frame_signal.cpp');
   plhs = {};
@@ -18,7 +20,7 @@ function plhs = mexFunction(nlhs, prhs)
   end
   input = prhs{1};
   if ~isRealDouble(input)
-    hostError('brastelMEX', 'brastel.dll requires a real input vector.');
+    hostError('brastelMEX', errorText('notRealSignal'));
   end
 
   blockSize = scalarArgument(prhs{2}, 'brastelMEX', 'blockSize');
@@ -27,24 +29,23 @@ function plhs = mexFunction(nlhs, prhs)
   window = prhs{4};
 
   if blockSize < 0 || nFrames < 0
-    hostError('brastelMEX', 'brastelMEX requires blockSize and nFrames to be 0 or more.');
+    hostError('brastelMEX', errorText('negativeSize'));
   end
   if blockSize == 0 || nFrames == 0
     plhs = {zeros(blockSize, nFrames)};
     return;
   end
   if nFrames >= 2 && hopSize < 0
-    hostError('brastelMEX', 'brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.');
+    hostError('brastelMEX', errorText('negativeHop'));
   end
   % Exact as compared: a product or sum beyond 2^53 rounds to a value beyond 2^53 still,
   % far more samples than any array holds.
   needed = (nFrames - 1) * hopSize + blockSize;
   if needed > numel(input)
-    hostError('brastelMEX', 'brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.');
+    hostError('brastelMEX', errorText('signalTooShort'));
   end
   if ~isRealDouble(window) || numel(window) < blockSize
-    hostError('brastelMEX', ['brastelMEX requires window to be a real double array of at ' ...
-                             'least blockSize samples.']);
+    hostError('brastelMEX', errorText('windowTooShort'));
   end
   plhs = {frameSignal(input, blockSize, hopSize, window, nFrames)};
 end

@@ -6,11 +6,15 @@
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
  *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
  *                                           the version line (DATE as 22-Dec-2026)
+ *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE without its first line, the SPDX line,
+ *                                           so that help shows the comment after the
+ *                                           function line (the file keeps its licence block)
  *
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out. CODE.m...: the M version's functions, after the help text (the
  * M version runs where no compiled file is there); their SPDX lines are left out, as the
- * file has its own.
+ * file has its own. After them come the M version's usage routine, printUsage(), and its
+ * messages, errorText(id), from the usage text and the message file of the compiled function.
  */
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,20 @@ const char* const quenlatUsage[] = {
 const char* const brastelUsage[] = {
 #include "brastel_usage.inc"
 };
+
+// Each message of a function with its id (NAME_messages.inc).
+struct Message {
+    const char* id;
+    const char* text;
+};
+#define MESSAGE(id, text) {#id, text},
+const Message quenlatMessages[] = {
+#include "quenlat_messages.inc"
+};
+const Message brastelMessages[] = {
+#include "brastel_messages.inc"
+};
+#undef MESSAGE
 
 // The text exactly as the usage routine prints it: the strings one after the other.
 template <size_t N>
@@ -140,17 +158,29 @@ std::string usageFunction(const char* const (&lines)[N])
     return out + "end\n";
 }
 
-// The help file of the function NAME whose usage text is USAGE.
+// The M version's messages: errorText(id) is the text of the message id.
 template <size_t N>
+std::string messageFunction(const Message (&messages)[N])
+{
+    std::string out = "\nfunction text = errorText(id)\n  switch id\n";
+    for (const Message& m : messages) {
+        out += "    case '" + std::string(m.id) + "'\n      text = " + mString(m.text) + ";\n";
+    }
+    return out + "    otherwise\n      error('no message %s', id);\n  end\nend\n";
+}
+
+// The help file of the function NAME whose usage text is USAGE and messages MESSAGES.
+template <size_t N, size_t M>
 std::string helpFile(const std::string& name, const char* const (&usage)[N],
-                     const std::string& notes, const std::string& code)
+                     const Message (&messages)[M], const std::string& notes,
+                     const std::string& code)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (NAME_fallback.m beside its sources), given the call as the
     // compiled entry point gets it.
     return "function varargout = " + name + "(varargin)\n" + commented(printedText(usage)) +
            commented(notes) + licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" +
-           code + usageFunction(usage);
+           code + usageFunction(usage) + messageFunction(messages);
 }
 
 // The second line is the version line in the form ver reads.
@@ -183,13 +213,21 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        text = quenlat ? helpFile(argv[1], quenlatUsage, notes, code)
-                       : helpFile(argv[1], brastelUsage, notes, code);
+        text = quenlat ? helpFile(argv[1], quenlatUsage, quenlatMessages, notes, code)
+                       : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
     } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3], argv[4]);
+    } else if (argc == 4 && std::strcmp(argv[1], "Copy") == 0) {
+        std::string source;
+        if (!appendLines(argv[3], {}, source)) {
+            return 1;
+        }
+        const std::string spdx = "% SPDX-License-Identifier: BSD-3-Clause\n";
+        text = source.rfind(spdx, 0) == 0 ? source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
-                             "       mkhelp Contents OUTPUT.m VERSION DATE\n");
+                             "       mkhelp Contents OUTPUT.m VERSION DATE\n"
+                             "       mkhelp Copy OUTPUT.m SOURCE.m\n");
         return 2;
     }
     FILE* out = std::fopen(argv[2], "wb");

@@ -18,29 +18,36 @@ static void usage()
     printUsage(lines, sizeof lines / sizeof lines[0]);
 }
 
+// The messages, each a constant named by its id (quenlat_messages.inc).
+namespace message {
+#define MESSAGE(id, text) const char* const id = text;
+#include "quenlat_messages.inc"
+#undef MESSAGE
+} // namespace message
+
 extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
 {
     if (nrhs < 1) {
         usage();
-        mexErrMsgTxt("Not enough input arguments.");
+        mexErrMsgTxt(message::notEnoughInputs);
         return;
     }
     if (nrhs > 2) {
         usage();
-        mexErrMsgTxt("Too many input arguments.");
+        mexErrMsgTxt(message::tooManyInputs);
         return;
     }
     if (nlhs > 2) {
         usage();
-        mexErrMsgTxt("Too many output arguments.");
+        mexErrMsgTxt(message::tooManyOutputs);
         return;
     }
 
     // Any other class, complex or sparse data would be read as doubles that are not there.
     const mxArray* input = prhs[0];
     if (!isRealDouble(input)) {
-        mexErrMsgTxt("quenlatMEX requires input to be a real, full matrix of class double.");
+        mexErrMsgTxt(message::notRealDouble);
         return;
     }
 
@@ -48,7 +55,7 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     const size_t rows = mxGetM(input);
     const size_t cols = mxGetN(input);
     if ((uint64_t)rows > INT32_MAX || (uint64_t)cols > INT32_MAX) {
-        mexErrMsgTxt("quenlatMEX takes at most 2147483647 rows and 2147483647 columns.");
+        mexErrMsgTxt(message::tooLarge);
         return;
     }
     const int32_t nSamples = (int32_t)rows;
@@ -62,7 +69,7 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     if (nrhs > 1) {
         normFlag = scalarArgument(prhs[1]);
         if (normFlag < 0 || normFlag > 3) {
-            mexErrMsgTxt("Invalid normalization flag. \"normFlag\" can be 0,1,2 or 3.");
+            mexErrMsgTxt(message::invalidFlag);
             return;
         }
     }

@@ -8,29 +8,31 @@
 %
 % mexFunction(nlhs, prhs) takes the call as the compiled entry point gets it (the count of
 % outputs requested, the inputs) and returns the output slots it sets, in order.
+% Its messages, errorText(id), and its usage text, printUsage(), are written after it from
+% the compiled function's message file and usage text.
 function plhs = mexFunction(nlhs, prhs)
   fallbackWarning('quenlatMEX', 'normalization/quenlatMEX.cpp normalization/normalize_channels.cpp');
   nrhs = numel(prhs);
   if nrhs < 1
     printUsage();
-    hostError('quenlatMEX', 'Not enough input arguments.');
+    hostError('quenlatMEX', errorText('notEnoughInputs'));
   end
   if nrhs > 2
     printUsage();
-    hostError('quenlatMEX', 'Too many input arguments.');
+    hostError('quenlatMEX', errorText('tooManyInputs'));
   end
   if nlhs > 2
     printUsage();
-    hostError('quenlatMEX', 'Too many output arguments.');
+    hostError('quenlatMEX', errorText('tooManyOutputs'));
   end
 
   input = prhs{1};
   if ~isRealDouble(input)
-    hostError('quenlatMEX', 'quenlatMEX requires input to be a real, full matrix of class double.');
+    hostError('quenlatMEX', errorText('notRealDouble'));
   end
   [nSamples, nChannels] = hostSize(input);
   if nSamples > 2147483647 || nChannels > 2147483647
-    hostError('quenlatMEX', 'quenlatMEX takes at most 2147483647 rows and 2147483647 columns.');
+    hostError('quenlatMEX', errorText('tooLarge'));
   end
 
   % The compiled function stores out before it reads the mode; an error discards it, so
@@ -39,7 +41,7 @@ function plhs = mexFunction(nlhs, prhs)
   if nrhs > 1
     normFlag = scalarArgument(prhs{2}, 'quenlatMEX', 'normFlag');
     if normFlag < 0 || normFlag > 3
-      hostError('quenlatMEX', 'Invalid normalization flag. "normFlag" can be 0,1,2 or 3.');
+      hostError('quenlatMEX', errorText('invalidFlag'));
     end
   end
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Writes the Octave package: the sources and the build rule under src/, the help files and
-# the contents page under inst/, the package's own files and NEWS at the top.
+# Writes the Octave package: the sources and the build rule under src/, the help files, the
+# contents page, the self-check and its case table under inst/, the package's own files and NEWS at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR MAKEFILE NAME-VERSION DATE
 # (MAKEFILE: the build rule made from package/Makefile.in; NAME-VERSION, the package's top
 # folder, and DATE, YYYY-MM-DD, from package/DESCRIPTION: package/CMakeLists.txt)
@@ -25,7 +25,8 @@ for dir in mexapi simd normalization framing; do
     mkdir "$top/src/$dir"
     cp "$root/$dir"/*.{h,cpp,inc} "$top/src/$dir/"
 done
-cp "$help"/{quenlatMEX,brastelMEX,Contents}.m "$top/inst/"
+cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel_selftest}.m "$top/inst/"
+cp "$help/quenlatbrastel_cases.txt" "$top/inst/"
 
 # The same sources give the same archive: fixed order, owner, permissions and times.
 tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime="$date 00:00Z" \

@@ -19,9 +19,11 @@ import sys
 import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
-# the help files, the release's own texts (LICENSE, NEWS, README.txt), then the sources. The
-# Octave .mex files are not among them: they depend on the Octave that built them.
-HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m"]
+# the help files, the self-check and its case table, the release's own texts (LICENSE, NEWS,
+# README.txt), then the sources. The Octave .mex files are not among them: they depend on the
+# Octave that built them.
+HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel_selftest.m",
+              "quenlatbrastel_cases.txt"]
 # Last, under src/, the sources and headers from which a host with no compiled file builds
 # both functions with its own mex or mkoctfile --mex (README.txt gives the lines): these
 # folders of the source tree, their files of these extensions, in name order.

@@ -5,35 +5,13 @@
 
 namespace {
 
-const char* const kUsage =
-    "\n"
-    " brastel   Frame input signal and apply analysis window. \n"
-    "\n"
-    " USAGE \n"
-    " frames = brastel(input,blockSize,hopSize,window,nFrames)\n"
-    "\n"
-    " INPUT ARGUMENTS\n"
-    "         input : mono input signal [nSamples x 1]\n"
-    "     blockSize : block size in samples\n"
-    "       hopSize : step size in samples \n"
-    "        window : analysis window of dimension [blockSize x 1]\n"
-    "       nFrames : Number of frames \n"
-    "\n"
-    " OUTPUT ARGUMENTS\n"
-    "        frames : framed signal [blockSize x nFrames] \n"
-    "\n"
-    " Signal framing of the signal toolbox, written by its developers.\n"
-    " See README.md in the toolbox sources for building and testing.\n"
-    "\n";
-
-const char* const kTypeError = "brastel.dll requires a real input vector.";
-const char* const kHopError =
-    "brastelMEX requires hopSize to be 0 or more when nFrames is 2 or more.";
-const char* const kShortError =
-    "brastelMEX input holds fewer than (nFrames-1)*hopSize+blockSize samples.";
-const char* const kWindowError =
-    "brastelMEX requires window to be a real double array of at least blockSize samples.";
-const char* const kNegativeError = "brastelMEX requires blockSize and nFrames to be 0 or more.";
+// The usage text and the messages, from the files the entry point includes.
+const char* const kUsageLines[] = {
+#include "brastel_usage.inc"
+};
+#define MESSAGE(id, text) const char* const id = text;
+#include "brastel_messages.inc"
+#undef MESSAGE
 
 const std::vector<double> kSignal = {1, 2, 3, 4, 5, 6, 7};
 const std::vector<double> kWindow = {0.5, 1, 2};
@@ -109,7 +87,7 @@ std::vector<NaNOrigin> productNaNs(const Case& c, int, size_t rows, size_t cols)
 
 Suite brastelSuite()
 {
-    Suite suite{"brastelMEX", kUsage, {}, productNaNs};
+    Suite suite{"brastelMEX", joined(kUsageLines), {}, productNaNs};
     std::vector<Case>& t = suite.cases;
     const Arg signal = column(kSignal);
     const Arg window = column(kWindow);
@@ -142,7 +120,7 @@ Suite brastelSuite()
         {"cell column (no numeric data at all)", ofClass(MXHOST_OPAQUE, 7, 1)},
     };
     for (const auto& bad : badSignals) {
-        Case c = withError(frames(bad.first, bad.second, 3, 2, window, 3, {}), kTypeError);
+        Case c = withError(frames(bad.first, bad.second, 3, 2, window, 3, {}), notRealSignal);
         c.callsAbsent = "create mxGetScalar";
         t.push_back(c);
     }
@@ -237,38 +215,38 @@ Suite brastelSuite()
     };
     for (const auto& n : negative) {
         Case c = withError(frames(n.first, signal, n.second.first, 1, window, n.second.second, {}),
-                           kNegativeError);
+                           negativeSize);
         c.callsInOrder = "mxGetScalar mxGetScalar mxGetScalar mxGetPr";
         c.callsAbsent = "create";
         t.push_back(c);
     }
     Case emptyNegative = withError(frames("negative size with an empty signal and window",
                                           empty(0, 0), -1, -1, empty(0, 0), 1, {}),
-                                   kNegativeError);
+                                   negativeSize);
     emptyNegative.callsAbsent = "create";
     t.push_back(emptyNegative);
 
     // Calls that would read outside the signal or the window are refused first.
     const Case refusals[] = {
         withError(frames("signal one sample short", column({1, 2, 3, 4, 5, 6}), 3, 2, window, 3, {}),
-                  kShortError),
-        withError(frames("empty signal", empty(0, 1), 1, 0, window, 1, {}), kShortError),
-        withError(frames("zero-column signal", empty(4, 0), 2, 1, window, 1, {}), kShortError),
+                  signalTooShort),
+        withError(frames("empty signal", empty(0, 1), 1, 0, window, 1, {}), signalTooShort),
+        withError(frames("zero-column signal", empty(4, 0), 2, 1, window, 1, {}), signalTooShort),
         withError(frames("frames far past the end", signal, 2147483647, 2147483647, window,
-                         2147483647, {}), kShortError),
-        withError(frames("negative hop with two frames", signal, 3, -1, window, 2, {}), kHopError),
+                         2147483647, {}), signalTooShort),
+        withError(frames("negative hop with two frames", signal, 3, -1, window, 2, {}), negativeHop),
         withError(frames("window one sample short", signal, 3, 2, column({1, 2}), 3, {}),
-                  kWindowError),
-        withError(frames("empty window", signal, 3, 2, empty(0, 0), 3, {}), kWindowError),
+                  windowTooShort),
+        withError(frames("empty window", signal, 3, 2, empty(0, 0), 3, {}), windowTooShort),
         withError(frames("window with no numeric data (a cell, a function handle)", signal, 3, 2,
                          ofClass(MXHOST_OPAQUE, 3, 1), 3, {}),
-                  kWindowError),
+                  windowTooShort),
         withError(frames("int32 window", signal, 3, 2, ofClass(MXHOST_INT32, 3, 1), 3, {}),
-                  kWindowError),
+                  windowTooShort),
         withError(frames("complex window", signal, 3, 2, ofComplexity(window, true, false), 3, {}),
-                  kWindowError),
+                  windowTooShort),
         withError(frames("sparse window", signal, 3, 2, ofComplexity(window, false, true), 3, {}),
-                  kWindowError),
+                  windowTooShort),
     };
     for (Case c : refusals) {
         c.callsAbsent = "create";

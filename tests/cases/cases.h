@@ -63,7 +63,7 @@ typedef std::vector<NaNOrigin> (*NaNOrigins)(const Case& c, int slot, size_t row
 
 struct Suite {
     const char* function;
-    const char* usageText;
+    std::string usageText;
     std::vector<Case> cases;
     NaNOrigins nanOrigins;
 };
@@ -89,6 +89,17 @@ uint64_t payloadOf(uint64_t nanBits);
 
 // Octave's NA, a quiet NaN with a payload of its own.
 inline constexpr uint64_t kNA = 0x7ff840f440000000u;
+
+// A usage text as printed: its strings one after the other.
+template <size_t N>
+std::string joined(const char* const (&lines)[N])
+{
+    std::string text;
+    for (const char* line : lines) {
+        text += line;
+    }
+    return text;
+}
 
 // Argument builders.
 Arg column(std::vector<double> values);

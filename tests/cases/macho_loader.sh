@@ -4,11 +4,13 @@
 # one field patched: every one is refused with its message. Last, a copy with one byte of
 # one error message changed runs and gives a different transcript, so the code that runs
 # is the bundle's own.
-#   macho_loader.sh RUNCASES BUNDLE WORKDIR      (BUNDLE: quenlatMEX.mexmaci64)
+#   macho_loader.sh RUNCASES BUNDLE WORKDIR TABLE
+# (BUNDLE: quenlatMEX.mexmaci64; TABLE: the exported case table, quenlatbrastel_cases.txt)
 set -u
 runcases=$1
 bundle=$2
 work=$3
+table=$4
 mkdir -p "$work"
 failures=0
 
@@ -65,14 +67,17 @@ copy unbound
 perl -0777 -pi -e 's/_mexPrintf\x00\x90/_mexPrintf\x00\x00/' "$work/unbound.mexmaci64"
 refused unbound "has no binding"
 
-# The bundle's own code: its type error, one byte changed, reaches the transcript.
+# The bundle's own code: its type error (as the exported table states it), its last
+# character changed, reaches the transcript.
 "$runcases" quenlatMEX "$bundle" "$work/original.txt" >/dev/null
+message=$(sed -n 's/^message notRealDouble //p' "$table")
+changed="${message%?}#"
 copy changed-message
-replace "$work/changed-message.mexmaci64" "to be a real, full" "to be a reaL, full"
+replace "$work/changed-message.mexmaci64" "$message" "$changed"
 "$runcases" quenlatMEX "$work/changed-message.mexmaci64" "$work/changed.txt" >/dev/null
 status=$?
-if [ "$status" -eq 1 ] && ! cmp -s "$work/original.txt" "$work/changed.txt" &&
-   grep -q "error quenlatMEX requires input to be a reaL, full" "$work/changed.txt"; then
+if [ -n "$message" ] && [ "$status" -eq 1 ] && ! cmp -s "$work/original.txt" "$work/changed.txt" &&
+   grep -qF "error $changed" "$work/changed.txt"; then
     echo "ok    changed-message: the case table fails and the transcripts differ"
 else
     echo "FAIL  changed-message: exit $status, or the transcripts did not differ"

@@ -9,35 +9,13 @@
 
 namespace {
 
-const char* const kUsage =
-    " quenlatMEX   Perform channel-dependent normalization of input data.\n"
-    "\n"
-    " USAGE\n"
-    "\t[out,scale] = quenlatMEX(input,normFlag)\n"
-    "\n"
-    " INPUT ARGUMENTS\n"
-    "\t   input    : data matrix arranged as [nSamples x nChannels] \n"
-    "\t   normFlag : flag specifying normalization method \n"
-    "\t              0 - no normalization \n"
-    "\t              1 - mean normalization \n"
-    "\t              2 - variance normalization \n"
-    "\t              3 - mean and variance normalization (default) \n"
-    "\n"
-    " OUTPUT ARGUMENTS\n"
-    "\t        out : normalized data [nSamples x nChannels]\n"
-    "\t       norm : mean and/or variance normalization factors per \n"
-    "\t              channel [1|2 x nChannels]\n"
-    "\n"
-    " Channel normalization of the signal toolbox, written by its developers.\n"
-    " Builds for 32/64-bit Windows, 32/64-bit Linux and 64-bit macOS agree bit for bit.\n"
-    " See README.md in the toolbox sources for building and testing.\n"
-    "\n";
-
-const char* const kFlagError = "Invalid normalization flag. \"normFlag\" can be 0,1,2 or 3.";
-const char* const kTypeError =
-    "quenlatMEX requires input to be a real, full matrix of class double.";
-const char* const kSizeError =
-    "quenlatMEX takes at most 2147483647 rows and 2147483647 columns.";
+// The usage text and the messages, from the files the entry point includes.
+const char* const kUsageLines[] = {
+#include "quenlat_usage.inc"
+};
+#define MESSAGE(id, text) const char* const id = text;
+#include "quenlat_messages.inc"
+#undef MESSAGE
 
 Case usageError(std::string name, int nlhs, int nrhs, std::string message)
 {
@@ -52,7 +30,7 @@ Case usageError(std::string name, int nlhs, int nrhs, std::string message)
 Case flagRejected(std::string name, double flag)
 {
     Case c = call(std::move(name), 2, {column({1, 2, 3, 4}), scalar(flag)}, {outZeros(4, 1)});
-    c.error = kFlagError;
+    c.error = invalidFlag;
     c.callsInOrder = "mxGetM mxGetN mxGetPr create mxGetPr mxGetScalar";
     return c;
 }
@@ -166,13 +144,13 @@ std::vector<NaNOrigin> channelNaNs(const Case& c, int slot, size_t rows, size_t 
 
 Suite quenlatSuite()
 {
-    Suite suite{"quenlatMEX", kUsage, {}, channelNaNs};
+    Suite suite{"quenlatMEX", joined(kUsageLines), {}, channelNaNs};
     std::vector<Case>& t = suite.cases;
 
     // Argument counts: usage text, then the message; the input count is tested first.
-    t.push_back(usageError("no inputs, three outputs", 3, 0, "Not enough input arguments."));
-    t.push_back(usageError("three inputs, three outputs", 3, 3, "Too many input arguments."));
-    t.push_back(usageError("one input, three outputs", 3, 1, "Too many output arguments."));
+    t.push_back(usageError("no inputs, three outputs", 3, 0, notEnoughInputs));
+    t.push_back(usageError("three inputs, three outputs", 3, 3, tooManyInputs));
+    t.push_back(usageError("one input, three outputs", 3, 1, tooManyOutputs));
 
     // The mode: truncated toward zero, rejected outside 0..3 without the usage text.
     t.push_back(flagRejected("flag 4", 4));
@@ -311,20 +289,24 @@ Suite quenlatSuite()
     t.push_back(call("5x0 mode 3", 2, {empty(5, 0)}, {outZeros(5, 0), outZeros(2, 0)}));
 
     // Inputs whose data are not the doubles they claim, and counts beyond 32 bits.
-    t.push_back(refused("char input", ofClass(MXHOST_CHAR, 3, 1), kTypeError));
-    t.push_back(refused("logical input", ofClass(MXHOST_LOGICAL, 3, 1), kTypeError));
-    t.push_back(refused("int32 input", ofClass(MXHOST_INT32, 3, 2), kTypeError));
-    t.push_back(refused("single input", ofClass(MXHOST_SINGLE, 4, 1), kTypeError));
-    t.push_back(refused("complex input", ofComplexity(column({1, 2, 3}), true, false), kTypeError));
-    t.push_back(refused("sparse input", ofComplexity(column({1, 0, 3}), false, true), kTypeError));
+    t.push_back(refused("char input", ofClass(MXHOST_CHAR, 3, 1), notRealDouble));
+    t.push_back(refused("logical input", ofClass(MXHOST_LOGICAL, 3, 1), notRealDouble));
+    t.push_back(refused("int32 input", ofClass(MXHOST_INT32, 3, 2), notRealDouble));
+    t.push_back(refused("single input", ofClass(MXHOST_SINGLE, 4, 1), notRealDouble));
+    t.push_back(refused("complex input", ofComplexity(column({1, 2, 3}), true, false), notRealDouble));
+    t.push_back(refused("sparse input", ofComplexity(column({1, 0, 3}), false, true), notRealDouble));
     t.push_back(refused("cell input (no numeric data at all)", ofClass(MXHOST_OPAQUE, 3, 1),
-                        kTypeError));
-    t.push_back(refused("2^31 rows", empty(2147483648u, 0), kSizeError));
-    t.push_back(refused("2^31 columns", empty(0, 2147483648u), kSizeError));
+                        notRealDouble));
+    t.push_back(refused("2^31 rows", empty(2147483648u, 0), tooLarge));
+    t.push_back(refused("2^31 columns", empty(0, 2147483648u), tooLarge));
     t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2, {empty(2147483647u, 0), scalar(1)},
                      {outZeros(2147483647u, 0), outZeros(1, 0)}));
     t.push_back(call("0 rows by 2^31 - 1 columns, one output: nothing to compute", 1,
                      {empty(0, 2147483647u)}, {outZeros(0, 2147483647u)}));
+    for (int32_t flag = 0; flag <= 2; ++flag) {
+        t.push_back(call("0 rows by 2^31 - 1 columns, mode " + std::to_string(flag) + ", one output", 1,
+                         {empty(0, 2147483647u), scalar(flag)}, {outZeros(0, 2147483647u)}));
+    }
 
     // Every mode at the shapes where the fast kernels change, against the plain routine:
     // channels taken four, two and one at a time; in-cache AVX division from 8192 elements

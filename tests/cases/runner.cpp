@@ -11,6 +11,7 @@
  */
 #include "cases.h"
 #include "loader.h"
+#include "transcript.h"
 
 #include <cstdio>
 #include <sstream>
@@ -29,28 +30,6 @@ mxArray* untouched()
 
 const int kSlots = 4;
 
-std::string hex(uint64_t bits)
-{
-    char text[19];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return text;
-}
-
-// A larger output goes into the transcript as the FNV-1a hash of its bits, which is as good
-// for telling two platforms' results apart and keeps the transcript small.
-const size_t kListedElements = 256;
-
-uint64_t fnv1a(const std::vector<uint64_t>& words)
-{
-    uint64_t hash = 0xcbf29ce484222325u;
-    for (const uint64_t bits : words) {
-        for (int b = 0; b < 64; b += 8) {
-            hash = (hash ^ ((bits >> b) & 0xff)) * 0x100000001b3u;
-        }
-    }
-    return hash;
-}
-
 // The NaN this processor makes where an invalid operation has no NaN operand.
 uint64_t defaultNaN()
 {
@@ -58,10 +37,6 @@ uint64_t defaultNaN()
     const double made = zero / zero;
     return bitsOf(made);
 }
-
-// Written into a hashed output in place of a default NaN (see NaNOrigin): a NaN payload that
-// no processor makes.
-const uint64_t kDefaultNaNMark = 0x7ff8000000000001u;
 
 // Doubles are compared by their bits in memory (bitsOf), never as values: on 32-bit x86 a
 // value may pass through an x87 register, which quiets a signaling NaN.
@@ -71,21 +46,6 @@ bool sameDouble(const double& expected, const double& actual)
         return isNaNBits(bitsOf(actual));
     }
     return bitsOf(expected) == bitsOf(actual);
-}
-
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> words(const std::string& text)

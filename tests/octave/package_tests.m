@@ -2,9 +2,10 @@
 function results = package_tests(tarball, name)
 % The Octave package as a user installs it, but into a temporary prefix with package lists
 % of its own: the user's lists and packages are never read or written, and installing from
-% a file fetches nothing. Installs, loads, runs the function tests against the installed
-% functions, checks the help and the news, uninstalls, and removes every file it made. It
-% installs from a folder that holds the package file and no compiled copies, as a user should:
+% a file fetches nothing. Installs, loads, runs the function tests (every row of the case
+% table among them) against the installed functions, checks the help and the news, runs the
+% self-check shipped in it, uninstalls, and removes every file it made. It installs from a
+% folder that holds the package file and no compiled copies, as a user should:
 % the current folder comes first on the path, so compiled copies there would shadow the package.
   results = struct('name', {}, 'ok', {});
   work = tempname();
@@ -35,7 +36,7 @@ function results = package_tests(tarball, name)
     results(end+1) = result('news names this version', ~isempty(strfind(evalc(['news ' name]), ...
         sprintf('changes in %s %s ', name, installed{1}.version))));
 
-    results = [results quenlat_tests() brastel_tests() toolbox_tests(home)];
+    results = [results quenlat_tests() brastel_tests() toolbox_tests(home) selftest_tests()];
 
     pkg('unload', name);
     pkg('uninstall', '-local', name);

@@ -30,7 +30,8 @@ check "unzip $top-toolbox.zip" unzip -q "$work/download/$top-toolbox.zip" -d "$w
 
 # The sources under src/: the headers and sources of these folders of the source tree.
 sources=$(cd "$root" && ls -d {mexapi,simd,normalization,framing}/*.{h,cpp,inc} 2>/dev/null)
-expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m "$@" \
+expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m \
+    quenlatbrastel_selftest.m quenlatbrastel_cases.txt "$@" \
     src src/{mexapi,simd,normalization,framing} $(printf 'src/%s\n' $sources) | LC_ALL=C sort)
 check "one folder $top at the top" test "$(ls "$work/unpacked")" = "$top"
 files=$(cd "$work/unpacked/$top" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
