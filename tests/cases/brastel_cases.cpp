@@ -23,6 +23,7 @@ const char* const kUsage =
     "        frames : framed signal [blockSize x nFrames] \n"
     "\n"
     " Signal framing of the signal toolbox, written by its developers.\n"
+    " Builds for 32/64-bit Windows, 32/64-bit Linux and 64-bit macOS (Intel and Apple silicon) agree bit for bit.\n"
     " See README.md in the toolbox sources for building and testing.\n"
     "\n";
 

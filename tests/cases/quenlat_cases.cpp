@@ -29,7 +29,7 @@ const char* const kUsage =
     "\t              channel [1|2 x nChannels]\n"
     "\n"
     " Channel normalization of the signal toolbox, written by its developers.\n"
-    " Builds for 32/64-bit Windows, 32/64-bit Linux and 64-bit macOS agree bit for bit.\n"
+    " Builds for 32/64-bit Windows, 32/64-bit Linux and 64-bit macOS (Intel and Apple silicon) agree bit for bit.\n"
     " See README.md in the toolbox sources for building and testing.\n"
     "\n";
 
