@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # The shape of a macOS deliverable, as dyld sees it (the code itself runs here through our own
-# Mach-O loader, in host.macos64.*).
+# Mach-O loader, in host.macos64.* and host.macos-arm64.*).
 #   macho_shape.sh FILE HOST_CALLS PLATFORM MINIMUM_MACOS PROCESSOR EXPORTS
 # HOST_CALLS: mexapi/host_calls.txt; PROCESSOR: x86_64 or aarch64; EXPORTS: the C names of
 # the functions it exports, separated by commas.
