@@ -240,8 +240,10 @@ extern "C" void stubBinderCalled()
 // the address of the first slot to applePrintfSlots.
 extern "C" __attribute__((visibility("hidden"))) int applePrintfSlots(const char* format,
                                                                       const uint64_t* slots);
-extern "C" int applePrintf(const char* format, ...);
+extern "C" __attribute__((visibility("hidden"))) int applePrintf(const char* format, ...);
 __asm__(".text\n"
+        ".globl applePrintf\n"
+        ".hidden applePrintf\n"
         ".p2align 2\n"
         ".type applePrintf, %function\n"
         "applePrintf:\n"
@@ -251,40 +253,40 @@ __asm__(".text\n"
 
 namespace {
 
-// One conversion of a format, formatted with its value.
-template <typename T>
-void appendFormatted(std::string& out, const std::string& conversion, int width, int precision,
-                     bool hasWidth, bool hasPrecision, T value)
+// One conversion of a format (a single one, as written there) formatted with its arguments.
+template <typename... Args>
+void appendPrinted(std::string& out, const std::string& conversion, Args... args)
 {
-    char small[256];
-    int n;
-    if (hasWidth && hasPrecision) {
-        n = std::snprintf(small, sizeof small, conversion.c_str(), width, precision, value);
-    } else if (hasWidth) {
-        n = std::snprintf(small, sizeof small, conversion.c_str(), width, value);
-    } else if (hasPrecision) {
-        n = std::snprintf(small, sizeof small, conversion.c_str(), precision, value);
-    } else {
-        n = std::snprintf(small, sizeof small, conversion.c_str(), value);
-    }
+    const int n = std::snprintf(nullptr, 0, conversion.c_str(), args...);
     if (n < 0) {
         return;
     }
-    if (static_cast<size_t>(n) < sizeof small) {
-        out.append(small, static_cast<size_t>(n));
-        return;
-    }
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    if (hasWidth && hasPrecision) {
-        std::snprintf(big.data(), big.size(), conversion.c_str(), width, precision, value);
-    } else if (hasWidth) {
-        std::snprintf(big.data(), big.size(), conversion.c_str(), width, value);
-    } else if (hasPrecision) {
-        std::snprintf(big.data(), big.size(), conversion.c_str(), precision, value);
+    std::vector<char> text(static_cast<size_t>(n) + 1);
+    std::snprintf(text.data(), text.size(), conversion.c_str(), args...);
+    out.append(text.data(), static_cast<size_t>(n));
+}
+
+// The same with the width and the precision that a * takes from the arguments, where it does.
+struct Stars {
+    bool hasWidth = false;
+    bool hasPrecision = false;
+    int width = 0;
+    int precision = 0;
+};
+
+template <typename T>
+void appendFormatted(std::string& out, const std::string& conversion, const Stars& stars,
+                     T value)
+{
+    if (stars.hasWidth && stars.hasPrecision) {
+        appendPrinted(out, conversion, stars.width, stars.precision, value);
+    } else if (stars.hasWidth) {
+        appendPrinted(out, conversion, stars.width, value);
+    } else if (stars.hasPrecision) {
+        appendPrinted(out, conversion, stars.precision, value);
     } else {
-        std::snprintf(big.data(), big.size(), conversion.c_str(), value);
+        appendPrinted(out, conversion, value);
     }
-    out.append(big.data(), static_cast<size_t>(n));
 }
 
 // The text of format with its arguments taken from the slots, one conversion at a time: each
@@ -310,13 +312,10 @@ std::string appleFormatted(const char* format, const uint64_t* slots)
         while (*p && std::strchr("-+ #0'", *p)) {
             conversion += *p++;
         }
-        bool hasWidth = false;
-        bool hasPrecision = false;
-        int width = 0;
-        int precision = 0;
+        Stars stars;
         if (*p == '*') {
-            hasWidth = true;
-            width = static_cast<int>(static_cast<uint32_t>(*slots++));
+            stars.hasWidth = true;
+            stars.width = static_cast<int>(static_cast<uint32_t>(*slots++));
             conversion += *p++;
         } else {
             while (*p >= '0' && *p <= '9') {
@@ -326,8 +325,8 @@ std::string appleFormatted(const char* format, const uint64_t* slots)
         if (*p == '.') {
             conversion += *p++;
             if (*p == '*') {
-                hasPrecision = true;
-                precision = static_cast<int>(static_cast<uint32_t>(*slots++));
+                stars.hasPrecision = true;
+                stars.precision = static_cast<int>(static_cast<uint32_t>(*slots++));
                 conversion += *p++;
             } else {
                 while (*p >= '0' && *p <= '9') {
@@ -353,28 +352,26 @@ std::string appleFormatted(const char* format, const uint64_t* slots)
         if (std::strchr("diouxXc", kind)) {
             const uint64_t slot = *slots++;
             if (kind == 'c') {
-                appendFormatted(out, conversion + "c", width, precision, hasWidth, hasPrecision,
+                appendFormatted(out, conversion + "c", stars,
                                 static_cast<int>(static_cast<uint32_t>(slot)));
             } else if (wide) {
-                appendFormatted(out, conversion + "ll" + kind, width, precision, hasWidth,
-                                hasPrecision, static_cast<long long>(slot));
+                appendFormatted(out, conversion + "ll" + kind, stars,
+                                static_cast<long long>(slot));
             } else {
-                appendFormatted(out, conversion + length + kind, width, precision, hasWidth,
-                                hasPrecision, static_cast<int>(static_cast<uint32_t>(slot)));
+                appendFormatted(out, conversion + length + kind, stars,
+                                static_cast<int>(static_cast<uint32_t>(slot)));
             }
         } else if (std::strchr("fFeEgGaA", kind)) {
             double value;
             std::memcpy(&value, slots++, sizeof value);
-            appendFormatted(out, conversion + kind, width, precision, hasWidth, hasPrecision,
-                            value);
+            appendFormatted(out, conversion + kind, stars, value);
         } else if (kind == 's' || kind == 'p') {
             const void* pointer = reinterpret_cast<const void*>(*slots++);
             if (kind == 's') {
-                appendFormatted(out, conversion + "s", width, precision, hasWidth, hasPrecision,
+                appendFormatted(out, conversion + "s", stars,
                                 static_cast<const char*>(pointer));
             } else {
-                appendFormatted(out, conversion + "p", width, precision, hasWidth, hasPrecision,
-                                pointer);
+                appendFormatted(out, conversion + "p", stars, pointer);
             }
         } else if (kind == 'n') {
             ++slots;
