@@ -36,6 +36,7 @@ mex_platform(windows32  pe     x86     .mexw32)
 mex_platform(linux64    elf    x86_64  .mexa64)
 mex_platform(linux32    elf    x86     .mexglx)
 mex_platform(macos64    macho  x86_64  .mexmaci64)
+mex_platform(macos-arm64 macho aarch64 .mexmaca64)
 # The test-only platforms, run here under qemu (they make no deliverable), in lines of the same
 # form: 64-bit ARM Linux.
 set(MEX_TEST_PLATFORMS)
@@ -44,6 +45,17 @@ macro(mex_test_platform)
 endmacro()
 mex_test_platform(linux-arm64 elf  aarch64 .so)
 
+# What a deliverable exports: mexFunction, and on Apple silicon also the function that tells
+# MATLAB which release built the file and which interface it binds (mexapi/apiversion.cpp),
+# which MATLAB's own mex puts into every file there.
+set(MEX_EXPORTS mexFunction)
+set(MEX_EXPORTS_macos-arm64 mexFunction mexfilerequiredapiversion)
+# The first macOS that runs on Apple silicon: no arm64 bundle can ask for an older one.
+set(MEX_MACOS_FIRST_aarch64 11.0)
+# The processor as Mach-O names it, in the target triple and the link stubs.
+set(MEX_MACHO_ARCH_x86_64 x86_64)
+set(MEX_MACHO_ARCH_aarch64 arm64)
+
 if(NOT MEX_PLATFORM)
     set(MEX_PLATFORM linux64)
 endif()
@@ -51,6 +63,9 @@ if(NOT MEX_PLATFORM IN_LIST MEX_PLATFORMS AND NOT MEX_PLATFORM IN_LIST MEX_TEST_
     message(FATAL_ERROR "unknown MEX_PLATFORM ${MEX_PLATFORM}")
 endif()
 set(MEX_SUFFIX ${MEX_SUFFIX_${MEX_PLATFORM}})
+if(DEFINED MEX_EXPORTS_${MEX_PLATFORM})
+    set(MEX_EXPORTS ${MEX_EXPORTS_${MEX_PLATFORM}})
+endif()
 set(MEX_ELF OFF)
 set(MEX_PE OFF)
 set(MEX_MACHO OFF)
@@ -66,6 +81,7 @@ function(mex_manifest_platform)
     mex_host_symbols(calls mx ${MEX_PLATFORM})
     list(FILTER calls INCLUDE REGEX "^mxCreateDoubleMatrix")
     mex_manifest(creation ${calls})
+    mex_manifest(exports ${MEX_EXPORTS})
     # How the tests run this build's programs here: the toolchain's emulator (qemu with its
     # processor model or sysroot), nothing for a program this machine runs itself.
     mex_manifest(run ${CMAKE_CROSSCOMPILING_EMULATOR})
@@ -140,7 +156,8 @@ endif()
 
 # add_mex(NAME SOURCES src... [MACOS_MIN version] [OUTPUT_DIRECTORY dir])
 # One deliverable of the current platform, written to MEX_DIST_DIR as NAME + MEX_SUFFIX and
-# entered in the build's manifest. MACOS_MIN is the oldest macOS its bundle loads on. With
+# entered in the build's manifest. MACOS_MIN is the oldest macOS its bundle loads on (on Apple
+# silicon no older than the first macOS there, MEX_MACOS_FIRST_aarch64). With
 # OUTPUT_DIRECTORY it is no deliverable, only built the same way: written to dir, left out of
 # the manifest and of the default build (the benchmark's plain variants).
 # A sanitizer build makes the sanitized variant instead (add_sanitized_mex, cmake/Sanitize.cmake).
@@ -168,9 +185,6 @@ function(add_mex name)
         set_property(GLOBAL PROPERTY MEX_SOURCE_DIR_${name} ${CMAKE_CURRENT_SOURCE_DIR})
         mex_manifest(deliverables ${name})
         mex_manifest_file(file.${name} $<TARGET_FILE:${name}>)
-        if(MEX_MACHO)
-            mex_manifest(macos_min.${name} ${MEX_MACOS_MIN})
-        endif()
     endif()
 
     if(MEX_ELF)
@@ -201,20 +215,37 @@ function(add_mex name)
             -Wl,--disable-auto-image-base -Wl,--strip-all)
         target_link_libraries(${name} PRIVATE mex_host_stubs)
     elseif(MEX_MACHO)
-        # A loadable bundle for the given macOS release, linked against our own link stubs:
-        # the host's libmx, libmex and libmat by @rpath, and libSystem.
+        # A loadable bundle for the given macOS release (on Apple silicon at least the first
+        # that runs there), linked against our own link stubs: the host's libmx, libmex and
+        # libmat by @rpath, and libSystem.
         if(NOT MEX_MACOS_MIN)
             message(FATAL_ERROR "add_mex(${name}): MACOS_MIN is required for macOS")
         endif()
-        set(target --target=x86_64-apple-macos${MEX_MACOS_MIN})
-        target_compile_options(${name} PRIVATE ${target})
+        set(processor ${MEX_PROCESSOR_${MEX_PLATFORM}})
+        set(minimum ${MEX_MACOS_MIN})
+        if(DEFINED MEX_MACOS_FIRST_${processor} AND minimum VERSION_LESS MEX_MACOS_FIRST_${processor})
+            set(minimum ${MEX_MACOS_FIRST_${processor}})
+        endif()
+        if(NOT MEX_OUTPUT_DIRECTORY)
+            mex_manifest(macos_min.${name} ${minimum})
+        endif()
+        set(target --target=${MEX_MACHO_ARCH_${processor}}-apple-macos${minimum})
+        # (MEX_TARGET_COMPILE_FLAGS: the toolchain file's, toolchains/macos-arm64.cmake.)
+        target_compile_options(${name} PRIVATE ${target} ${MEX_TARGET_COMPILE_FLAGS})
         # clang cannot ask ld64.lld which ld64 it stands in for, and without -mlinker-version
         # it assumes an old one and passes the minimum macOS as -macosx_version_min, which
         # ld64.lld refuses. From version 520 on, clang passes -platform_version instead, the
         # form ld64.lld takes; 705 is such a version, and every value from 520 on gives this
-        # link the same command line.
+        # link the same command line. ld64.lld writes the classic dyld information (rebase
+        # and bind opcodes), no chained fixups (the shape check holds it to that), and on
+        # arm64 signs the bundle ad hoc itself, as Apple silicon runs no unsigned code.
+        set(exports ${MEX_EXPORTS})
+        list(TRANSFORM exports PREPEND -Wl,-exported_symbol,_)
         target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
-            -nostdlib -Wl,-exported_symbol,_mexFunction)
+            -nostdlib ${exports})
+        if("mexfilerequiredapiversion" IN_LIST MEX_EXPORTS)
+            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi/apiversion.cpp)
+        endif()
         target_link_libraries(${name} PRIVATE mex_host_stubs)
     endif()
 endfunction()

@@ -190,7 +190,14 @@ std::string contentsFile(const std::string& version, const std::string& date)
            "% Version " + version + " " + date + "\n"
            "%\n"
            "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
-           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n" + licence;
+           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n"
+           "%\n"
+           "%   MATLAB picks the compiled file of its platform by extension: .mexw64 and\n"
+           "%   .mexw32 (Windows), .mexa64 and .mexglx (Linux), .mexmaci64 (macOS on Intel)\n"
+           "%   and .mexmaca64 (macOS on Apple silicon, 11.0 or later). The .mexmaca64 files\n"
+           "%   are tested in our own loader under emulation, not in MATLAB itself; no MATLAB\n"
+           "%   file is tested in MATLAB. Elsewhere quenlatMEX.m and brastelMEX.m run an M\n"
+           "%   version of each function. README.txt says more.\n" + licence;
 }
 
 } // namespace

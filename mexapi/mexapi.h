@@ -13,11 +13,12 @@
  *
  * Matrix creation is the one call whose name and size width differ between builds:
  *
- *   64-bit Windows                    mxCreateDoubleMatrix_730   64-bit sizes
+ *   64-bit Windows, macOS on ARM      mxCreateDoubleMatrix_730   64-bit sizes
  *   64-bit Linux (and the 64-bit ARM  mxCreateDoubleMatrix       64-bit sizes, bound at
  *   Linux test build)                                            libmx version v7.3 by the
  *                                                                link (see mexapi/libmx.map)
  *   32-bit Windows and Linux, macOS   mxCreateDoubleMatrix_700   32-bit sizes
+ *   on Intel
  *
  * The functions call createDoubleMatrix() below and never name a variant themselves.
  */
@@ -27,7 +28,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* mexFunction is the one symbol a deliverable exports. */
+/* mexFunction is the one symbol a deliverable exports (on Apple silicon, with
+   mexfilerequiredapiversion). */
 #if defined(_WIN32)
 #define MEXAPI_EXPORT __declspec(dllexport)
 #else
@@ -36,7 +38,7 @@
 
 #if defined(MEXAPI_OWN_DECLARATIONS)
 
-#if defined(_WIN64)
+#if defined(_WIN64) || (defined(__APPLE__) && defined(__aarch64__))
 #define MEXAPI_CREATE_730 1
 #elif defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
 #define MEXAPI_CREATE_V73 1
@@ -73,6 +75,12 @@ int mexPrintf(const char* format, ...);
 void mexErrMsgTxt(const char* message);
 
 MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
+#if defined(__APPLE__) && defined(__aarch64__)
+/* The release that built the file and the interface version of its calls (apiversion.cpp). */
+MEXAPI_EXPORT void mexfilerequiredapiversion(unsigned int* builtByRelease,
+                                             unsigned int* targetApiVersion);
+#endif
 
 } /* extern "C" */
 

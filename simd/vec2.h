@@ -2,9 +2,10 @@
 /*
  * Two doubles side by side in one SSE2 register, for the fast kernels of both routines.
  *
- * Every target has SSE2 (the 32-bit builds are compiled for it), so these are the one
- * vector width all five deliverables share; built for another processor, the same code
- * uses that processor's vector unit, or plain doubles. Only the compiler's vector extensions and
+ * Every x86 target has SSE2 (the 32-bit builds are compiled for it), and every ARM one NEON
+ * (the Apple-silicon deliverables), so these are the one vector width all deliverables
+ * share; built for another processor, the same code uses that processor's vector unit, or
+ * plain doubles. Only the compiler's vector extensions and
  * builtins are used: no intrinsics header, since those pull in C library headers that
  * some targets lack. Lane-wise addition, subtraction, multiplication and division round
  * each lane exactly as the scalar operation would, so a kernel built from them gives the

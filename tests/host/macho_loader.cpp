@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 /*
- * A loader for 64-bit macOS bundles, enough to run a deliverable's code here: x86-64 code
- * with the same calling convention as 64-bit Linux, importing only the host's functions.
+ * A loader for 64-bit macOS bundles, enough to run a deliverable's code here: the bundles of
+ * this host's own processor, x86-64 or arm64, importing only the host's functions. Their
+ * calling convention is that of 64-bit Linux on the same processor, but for one difference
+ * that a host call meets: on arm64, macOS passes the unnamed arguments of a variadic call on
+ * the stack, where Linux passes them in registers, so mexPrintf binds to an entry of its own
+ * that reads them there (applePrintf below).
  *
  * It reads the file's load commands, maps every segment at one base, applies the rebase
  * opcodes, binds every pointer of the bind and lazy-bind opcodes at once (so no stub ever
@@ -27,7 +31,7 @@
 
 namespace {
 
-// The file format's own structures, as they lie in the file (little-endian on x86-64).
+// The file format's own structures, as they lie in the file (little-endian on both processors).
 struct MachHeader64 {
     uint32_t magic;
     int32_t cpuType;
@@ -111,7 +115,14 @@ static_assert(sizeof(DyldInfoCommand) == 48, "dyld info layout");
 static_assert(sizeof(DylibCommand) == 24, "dylib command layout");
 
 const uint32_t kMagic64 = 0xfeedfacf;
-const int32_t kCpuX86_64 = 0x01000007;
+// The processor whose bundles this host runs: its own.
+#if defined(__aarch64__)
+const int32_t kCpuOwn = 0x0100000c;
+#elif defined(__x86_64__)
+const int32_t kCpuOwn = 0x01000007;
+#else
+#error "the Mach-O loader runs bundles of x86-64 or arm64 only"
+#endif
 const uint32_t kFileBundle = 8;
 
 const uint32_t kCmdSegment = 0x1;
@@ -219,6 +230,169 @@ extern "C" void stubBinderCalled()
                stderr);
     std::abort();
 }
+
+#if defined(__aarch64__)
+} // namespace
+
+// mexPrintf as an arm64 macOS bundle calls it: the format in x0, and every unnamed argument
+// on the stack, each in an 8-byte slot from the stack pointer up (promoted: an int in the
+// low half of its slot, a float as a double; long double is double there). The entry hands
+// the address of the first slot to applePrintfSlots.
+extern "C" __attribute__((visibility("hidden"))) int applePrintfSlots(const char* format,
+                                                                      const uint64_t* slots);
+extern "C" __attribute__((visibility("hidden"))) int applePrintf(const char* format, ...);
+__asm__(".text\n"
+        ".globl applePrintf\n"
+        ".hidden applePrintf\n"
+        ".p2align 2\n"
+        ".type applePrintf, %function\n"
+        "applePrintf:\n"
+        "    mov x1, sp\n"
+        "    b applePrintfSlots\n"
+        ".size applePrintf, . - applePrintf\n");
+
+namespace {
+
+// One conversion of a format (a single one, as written there) formatted with its arguments.
+template <typename... Args>
+void appendPrinted(std::string& out, const std::string& conversion, Args... args)
+{
+    const int n = std::snprintf(nullptr, 0, conversion.c_str(), args...);
+    if (n < 0) {
+        return;
+    }
+    std::vector<char> text(static_cast<size_t>(n) + 1);
+    std::snprintf(text.data(), text.size(), conversion.c_str(), args...);
+    out.append(text.data(), static_cast<size_t>(n));
+}
+
+// The same with the width and the precision that a * takes from the arguments, where it does.
+struct Stars {
+    bool hasWidth = false;
+    bool hasPrecision = false;
+    int width = 0;
+    int precision = 0;
+};
+
+template <typename T>
+void appendFormatted(std::string& out, const std::string& conversion, const Stars& stars,
+                     T value)
+{
+    if (stars.hasWidth && stars.hasPrecision) {
+        appendPrinted(out, conversion, stars.width, stars.precision, value);
+    } else if (stars.hasWidth) {
+        appendPrinted(out, conversion, stars.width, value);
+    } else if (stars.hasPrecision) {
+        appendPrinted(out, conversion, stars.precision, value);
+    } else {
+        appendPrinted(out, conversion, value);
+    }
+}
+
+// The text of format with its arguments taken from the slots, one conversion at a time: each
+// conversion (its flags, width, precision and length as written; a * width or precision
+// takes a slot of its own) is given to snprintf with its value as the type it names. %n
+// writes nothing here, and stands for nothing in the text.
+std::string appleFormatted(const char* format, const uint64_t* slots)
+{
+    std::string out;
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        const char* start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        std::string conversion = "%";
+        while (*p && std::strchr("-+ #0'", *p)) {
+            conversion += *p++;
+        }
+        Stars stars;
+        if (*p == '*') {
+            stars.hasWidth = true;
+            stars.width = static_cast<int>(static_cast<uint32_t>(*slots++));
+            conversion += *p++;
+        } else {
+            while (*p >= '0' && *p <= '9') {
+                conversion += *p++;
+            }
+        }
+        if (*p == '.') {
+            conversion += *p++;
+            if (*p == '*') {
+                stars.hasPrecision = true;
+                stars.precision = static_cast<int>(static_cast<uint32_t>(*slots++));
+                conversion += *p++;
+            } else {
+                while (*p >= '0' && *p <= '9') {
+                    conversion += *p++;
+                }
+            }
+        }
+        // Length: hh and h stay (snprintf narrows the int itself); l, ll, j, z and t are all
+        // 64 bits wide there and here; L is double's width there.
+        bool wide = false;
+        std::string length;
+        while (*p && std::strchr("hljztL", *p)) {
+            wide = wide || (*p != 'h' && *p != 'L');
+            length += *p == 'L' ? std::string() : std::string(1, *p);
+            ++p;
+        }
+        const char kind = *p;
+        if (kind == 0) {
+            out.append(start);
+            break;
+        }
+        ++p;
+        if (std::strchr("diouxXc", kind)) {
+            const uint64_t slot = *slots++;
+            if (kind == 'c') {
+                appendFormatted(out, conversion + "c", stars,
+                                static_cast<int>(static_cast<uint32_t>(slot)));
+            } else if (wide) {
+                appendFormatted(out, conversion + "ll" + kind, stars,
+                                static_cast<long long>(slot));
+            } else {
+                appendFormatted(out, conversion + length + kind, stars,
+                                static_cast<int>(static_cast<uint32_t>(slot)));
+            }
+        } else if (std::strchr("fFeEgGaA", kind)) {
+            double value;
+            std::memcpy(&value, slots++, sizeof value);
+            appendFormatted(out, conversion + kind, stars, value);
+        } else if (kind == 's' || kind == 'p') {
+            const void* pointer = reinterpret_cast<const void*>(*slots++);
+            if (kind == 's') {
+                appendFormatted(out, conversion + "s", stars,
+                                static_cast<const char*>(pointer));
+            } else {
+                appendFormatted(out, conversion + "p", stars, pointer);
+            }
+        } else if (kind == 'n') {
+            ++slots;
+        } else {
+            out.append(start, static_cast<size_t>(p - start));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int applePrintfSlots(const char* format, const uint64_t* slots)
+{
+    const std::string text = appleFormatted(format, slots);
+    mxhostPrint(text.c_str());
+    return static_cast<int>(text.size());
+}
+
+namespace {
+#endif
 
 template <typename T>
 bool readAt(const std::vector<uint8_t>& file, uint64_t offset, T* out)
@@ -377,8 +551,8 @@ bool checkHeader(const Image& image, MachHeader64* header, std::string* error)
         *error = "not a Mach-O file (shorter than a Mach-O header)";
         return false;
     }
-    if (header->cpuType != kCpuX86_64) {
-        *error = "a Mach-O file for " + cpuName(header->cpuType) + ", not x86-64";
+    if (header->cpuType != kCpuOwn) {
+        *error = "a Mach-O file for " + cpuName(header->cpuType) + ", not " + cpuName(kCpuOwn);
         return false;
     }
     if (header->fileType != kFileBundle) {
@@ -728,6 +902,11 @@ void* resolve(const Image& image, const Host& host, int64_t ordinal, const char*
         return nullptr;
     }
     const std::string ours = file == "libmx.dylib" ? "libmx" : "libmex";
+#if defined(__aarch64__)
+    if (file == "libmex.dylib" && name == "_mexPrintf") {
+        return reinterpret_cast<void*>(&applePrintf);
+    }
+#endif
     // C names carry a leading underscore in Mach-O symbol names.
     void* address = name.size() > 1 && name[0] == '_' ? dlsym(handle, name.c_str() + 1) : nullptr;
     // Only a definition in that very library counts, not one of its dependencies.
@@ -872,7 +1051,13 @@ bool protect(const Image& image, std::string* error)
         prot |= (s.protection & kProtWrite) ? PROT_WRITE : 0;
         prot |= (s.protection & kProtExecute) ? PROT_EXEC : 0;
         const size_t bytes = (s.vmSize + kPage - 1) / kPage * kPage;
-        if (mprotect(image.base + (s.vmAddress - image.low), bytes, prot) != 0) {
+        char* const start = reinterpret_cast<char*>(image.base + (s.vmAddress - image.low));
+        // ARM fetches instructions through a cache of its own, which the copy of the code did
+        // not pass through.
+        if (s.protection & kProtExecute) {
+            __builtin___clear_cache(start, start + bytes);
+        }
+        if (mprotect(start, bytes, prot) != 0) {
             *error = "cannot set the protection of segment " + s.name;
             return false;
         }
@@ -945,7 +1130,7 @@ bool findExport(const Image& image, const char* wanted, uint64_t* address, std::
 
 } // namespace
 
-MexFunction loadMachOBundle(const std::string& path, std::string* error)
+void* loadMachOSymbol(const std::string& path, const char* symbol, std::string* error)
 {
     Image image;
     MachHeader64 header;
@@ -954,7 +1139,7 @@ MexFunction loadMachOBundle(const std::string& path, std::string* error)
         return nullptr;
     }
     uint64_t entry = 0;
-    if (!findExport(image, "_mexFunction", &entry, error)) {
+    if (!findExport(image, symbol, &entry, error)) {
         return nullptr;
     }
     // Export addresses count from the Mach-O header, which lies at the start of the
@@ -974,7 +1159,7 @@ MexFunction loadMachOBundle(const std::string& path, std::string* error)
         }
     }
     if (!code || (code->protection & kProtExecute) == 0) {
-        *error = "exports _mexFunction outside its code";
+        *error = std::string("exports ") + symbol + " outside its code";
         return nullptr;
     }
 
@@ -998,6 +1183,10 @@ MexFunction loadMachOBundle(const std::string& path, std::string* error)
         return nullptr;
     }
     mxhostEndCallsByJump(1);
-    void* function = image.base + (headerSegment->vmAddress - image.low) + entry;
-    return reinterpret_cast<MexFunction>(function);
+    return image.base + (headerSegment->vmAddress - image.low) + entry;
+}
+
+MexFunction loadMachOBundle(const std::string& path, std::string* error)
+{
+    return reinterpret_cast<MexFunction>(loadMachOSymbol(path, "_mexFunction", error));
 }
