@@ -7,6 +7,7 @@ set(unit_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/normalize_channels_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/differential_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cpu_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../reference/normalize_plain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../reference/frame_plain.cpp)
 set(unit_test_routines
