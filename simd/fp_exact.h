@@ -11,8 +11,14 @@
  * and no macro shows it: never pass it.)
  *
  * No pragma undoes -ffast-math, which reorders sums, turns divisions into multiplications
- * by a reciprocal and assumes that no NaN or infinity occurs, so a build with it, or with
- * one of those parts of it, stops here.
+ * by a reciprocal and assumes that no NaN or infinity occurs, so a build with it (-Ofast
+ * too), or with one of those parts of it that the compiler shows by a macro, stops here.
+ * The parts it does not show are undone below: clang defines no macro for
+ * -fassociative-math, -freciprocal-math or -funsafe-math-optimizations, and its
+ * float_control(precise, on) turns them all off (and contraction on, which FP_CONTRACT OFF
+ * then forbids again); GCC shows each but a lone -fassociative-math, which it sets aside
+ * on the command line (it needs -fno-signed-zeros and -fno-trapping-math) but which comes
+ * back into force with any optimize pragma, so the pragma turns it off again.
  */
 #ifndef SIMD_FP_EXACT_H
 #define SIMD_FP_EXACT_H
@@ -21,13 +27,14 @@
 #error "-ffast-math reorders and fuses floating-point operations, which changes the results in the last bits: build without it"
 #elif defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || \
     (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
-#error "-fassociative-math, -freciprocal-math and -ffinite-math-only (parts of -ffast-math) change the results: build without them"
+#error "-funsafe-math-optimizations, -fassociative-math, -freciprocal-math and -ffinite-math-only (parts of -ffast-math) change the results: build without them"
 #endif
 
 #if defined(__clang__)
+#pragma float_control(precise, on)
 #pragma STDC FP_CONTRACT OFF
 #elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
+#pragma GCC optimize("fp-contract=off", "no-associative-math")
 #endif
 
 #endif

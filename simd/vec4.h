@@ -50,10 +50,26 @@ SIMD_AVX static inline void put4(double* p, vec4 v)
 
 static inline bool aligned32(const double* p) { return ((uintptr_t)p & 31) == 0; }
 
+#if defined(__x86_64__) || defined(__i386__)
 /*
- * Whether this CPU runs AVX and the operating system saves its registers. Asked afresh on
- * every call (nothing is kept between calls): under a hypervisor cpuid can cost about a
- * microsecond, so callers ask only for work large enough to repay it.
+ * Whether AVX may run, from the ECX word of cpuid leaf 1 and the low word of XCR0: the
+ * processor has AVX, the operating system has enabled XSAVE (OSXSAVE), and XCR0 shows both
+ * the SSE and the AVX register state enabled (bits 1 and 2), so that the system saves the
+ * upper halves of the registers. A processor may report AVX under a system that enabled
+ * none of this (some hypervisors, Linux booted with noxsave); AVX code dies there of an
+ * illegal instruction. XCR0 can be read only where OSXSAVE is set, and its word means
+ * nothing where it is not.
+ */
+static inline bool avxUsable(unsigned leaf1Ecx, unsigned xcr0)
+{
+    return (leaf1Ecx & bit_OSXSAVE) && (leaf1Ecx & bit_AVX) && (xcr0 & 6) == 6;
+}
+#endif
+
+/*
+ * Whether this CPU runs AVX and the operating system saves its registers (avxUsable).
+ * Asked afresh on every call (nothing is kept between calls): under a hypervisor cpuid can
+ * cost about a microsecond, so callers ask only for work large enough to repay it.
  */
 static inline bool cpuHasAvx()
 {
@@ -68,13 +84,12 @@ static inline bool cpuHasAvx()
     // so its presence is not asked first: each cpuid costs about a microsecond under a
     // hypervisor, and __get_cpuid would spend one more on asking for the highest leaf.
     __cpuid(1, a, b, c, d);
-    if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) {
-        return false;
-    }
     unsigned lo = 0;
-    unsigned hi = 0;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    return (lo & 6) == 6;  // the SSE and AVX register state are both enabled
+    if (c & bit_OSXSAVE) {  // xgetbv is an illegal instruction without it
+        unsigned hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    }
+    return avxUsable(c, lo);
 #endif
 }
 

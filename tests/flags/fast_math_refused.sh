@@ -1,22 +1,109 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Every numerical source refuses to compile with -ffast-math, with a message that says why.
-#   fast_math_refused.sh SOURCE_ROOT COMPILER...
+# Every flag that relaxes the arithmetic, with each compiler, either stops the build of every
+# numerical source with an #error that names it, or is undone by the sources themselves: both
+# functions built with it (at -O3 for an FMA-capable processor, where it has the most room)
+# give the case table's transcripts of the normal build, bit for bit.
+#   fast_math_refused.sh SOURCE_ROOT WORK_DIR RUNNER HOST_DIR NORMAL_DIR COMPILER...
+# RUNNER is the case runner, HOST_DIR the folder of our test host's libraries, NORMAL_DIR the
+# folder of the normal build's quenlatMEX.mexa64 and brastelMEX.mexa64. RUN, if set, is the
+# command that runs code for an FMA-capable processor here (qemu-x86_64 -cpu Haswell).
+#
+# clang's -ffp-contract=fast is left out: it fuses whatever the sources say, and no macro
+# shows it (the README says never to pass it).
 set -u
 root=$1
-shift
+work=$2
+runner=$3
+host=$4
+normal=$5
+shift 5
 source "$(dirname "$0")/../shape/check.sh"
+read -r -a run <<<"${RUN:-}"
 
-refused() {
-    local compiler=$1 source=$2 output
-    output=$("$compiler" -std=c++17 -ffast-math -fsyntax-only -I"$root/mexapi" "$source" 2>&1) && return 1
-    grep -q -- '#error "-ffast-math reorders and fuses floating-point operations' <<<"$output"
+flags=(-ffast-math -Ofast -funsafe-math-optimizations -fassociative-math -freciprocal-math
+       -ffp-contract=fast "-fassociative-math -fno-signed-zeros -fno-trapping-math")
+sources=(normalization/normalize_channels.cpp framing/frame_signal.cpp
+         tests/definition/normalize_definition.cpp tests/definition/frame_definition.cpp)
+declare -A function_sources=(
+    [quenlatMEX]="normalization/quenlatMEX.cpp normalization/normalize_channels.cpp"
+    [brastelMEX]="framing/brastelMEX.cpp framing/frame_signal.cpp")
+
+# The name an #error must give for a flag: the flag itself (the first word of a group),
+# -ffast-math for -Ofast, which turns it on.
+named() {
+    local name=${1%% *}
+    [ "$name" = -Ofast ] && name=-ffast-math
+    echo "$name"
 }
 
+# refused COMPILER FLAG: every numerical source stops with an #error that names the flag.
+refused() {
+    local compiler=$1 flag=$2 source output
+    for source in "${sources[@]}"; do
+        # shellcheck disable=SC2086
+        output=$("$compiler" -std=c++17 $flag -fsyntax-only -I"$root/mexapi" "$root/$source" 2>&1) &&
+            return 1
+        grep -q -- "#error \".*$(named "$flag")" <<<"$output" || return 1
+    done
+}
+
+# accepted COMPILER FLAG: no numerical source stops (an #error in some sources only is a
+# guard that holds for some files and not for others).
+accepted() {
+    local compiler=$1 flag=$2 source
+    for source in "${sources[@]}"; do
+        # shellcheck disable=SC2086
+        "$compiler" -std=c++17 $flag -fsyntax-only -I"$root/mexapi" "$root/$source" 2>/dev/null ||
+            return 1
+    done
+}
+
+# same_results COMPILER FLAG DIR: both functions built with the flag give the transcripts of
+# the normal build.
+same_results() {
+    local compiler=$1 flag=$2 dir=$3 name
+    mkdir -p "$dir"
+    for name in "${!function_sources[@]}"; do
+        # shellcheck disable=SC2086
+        (cd "$root" && "$compiler" -std=c++17 -O3 -march=haswell $flag -fPIC -shared \
+            -fno-exceptions -fno-rtti -Imexapi -DMEXAPI_OWN_DECLARATIONS \
+            ${function_sources[$name]} -L"$host" -lmx -lmex -o "$dir/$name.so") \
+            >"$dir/$name.build.log" 2>&1 || { echo "      $name: no build, see $dir/$name.build.log"; return 1; }
+        LD_LIBRARY_PATH=$host "${run[@]}" "$runner" "$name" "$dir/$name.so" "$dir/$name.txt" \
+            >"$dir/$name.log" 2>&1
+        if ! cmp -s "$work/normal.$name.txt" "$dir/$name.txt"; then
+            echo "      $name: other results than the normal build ($dir/$name.log):"
+            diff "$work/normal.$name.txt" "$dir/$name.txt" | head -6 | sed 's/^/      /'
+            return 1
+        fi
+    done
+}
+
+mkdir -p "$work"
+for name in "${!function_sources[@]}"; do
+    LD_LIBRARY_PATH=$host "$runner" "$name" "$normal/$name.mexa64" "$work/normal.$name.txt" \
+        >"$work/normal.$name.log" 2>&1
+    check "the normal build's $name passes its table" test -s "$work/normal.$name.txt"
+done
+
 for compiler in "$@"; do
-    for source in normalization/normalize_channels.cpp framing/frame_signal.cpp \
-                  tests/definition/normalize_definition.cpp tests/definition/frame_definition.cpp; do
-        check "$compiler -ffast-math $source: refused with the reason" refused "$compiler" "$root/$source"
+    kind=gcc
+    "$compiler" --version | grep -q clang && kind=clang
+    for flag in "${flags[@]}"; do
+        if [ "$kind" = clang ] && [ "$flag" = -ffp-contract=fast ]; then
+            continue
+        fi
+        what="$compiler $flag"
+        if refused "$compiler" "$flag"; then
+            check "$what: refused, naming $(named "$flag")" true
+        elif ! accepted "$compiler" "$flag"; then
+            check "$what: refused by some sources only, or with another message" false
+        else
+            dir=$work/$kind$(tr ' ' '_' <<<"$flag")
+            check "$what: undone by the sources, the normal build's results" \
+                same_results "$compiler" "$flag" "$dir"
+        fi
     done
 done
-summary "fast-math"
+summary "relaxed arithmetic"

@@ -102,10 +102,6 @@ TEST(FrameSignal, OffsetsBeyond32Bits)
 // samples straddles the 2^31 and 2^32 element marks, and every sample read is a known value
 // on one of the few pages written; the untouched pages of the 32 GiB mapping read as zero
 // and never become memory.
-//
-// The normalization routine's column offsets cannot be shown the same way here: a channel
-// starting beyond element 2^31 needs an output as large as its input, every element of which
-// the routine writes, so the test would need 16 GiB and more of real memory.
 TEST(FrameSignal, LargestHopReachesBeyond4GiElements)
 {
     const int64_t hop = INT32_MAX;

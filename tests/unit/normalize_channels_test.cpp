@@ -4,6 +4,9 @@
 
 #include "bits.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 struct Row {
@@ -121,6 +124,109 @@ TEST(NormalizeChannels, ChannelsAreIndependentAndSummedInRowOrder)
 
     // In row order 1e16 + 1 rounds back to 1e16, so the sum is 4.5, not 6.5.
     EXPECT_EQ(bits(0.75), bits(scaleA[0]));
+}
+
+// Channels that start beyond element 2^31: 2049 channels of 2^20 samples, so the last one,
+// alone in its group, starts at element 2^31 exactly, where a start formed in 32 bits wraps
+// to -2^31. The input and the output are 16 GiB each, of address space only. The input's
+// channels are zeros but for the last, on untouched pages that all read the one zero page
+// (in huge pages where the system allows); every output channel but the last is one 8 MiB
+// page set (a memfd) mapped again and again, so all their outputs land on the same memory.
+// The last channel has input and output pages of its own, and beside each buffer lie 16 GiB
+// of untouched address space, where a wrapped start would read zeros and write unseen.
+// Each channel's results must be those it gives alone.
+class Mapping {
+public:
+    explicit Mapping(size_t bytes) : bytes_(bytes)
+    {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        base_ = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    ~Mapping()
+    {
+        if (base_) {
+            munmap(base_, bytes_);
+        }
+    }
+    char* base() const { return base_; }
+
+    // Maps `copies` views of the file at `offset` onward, one after the other.
+    bool repeat(size_t offset, int fd, size_t fileBytes, int32_t copies)
+    {
+        for (int32_t k = 0; k < copies; ++k) {
+            void* want = base_ + offset + (size_t)k * fileBytes;
+            void* got = mmap(want, fileBytes, PROT_READ | PROT_WRITE,
+                             MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0);
+            if (got != want) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    size_t bytes_;
+    char* base_;
+};
+
+int sharedPages(size_t bytes)
+{
+    const int fd = memfd_create("channel", 0);
+    if (fd >= 0 && ftruncate(fd, (off_t)bytes) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(NormalizeChannels, ChannelsStartingBeyond32BitOffsets)
+{
+    const int32_t nSamples = 1 << 20;
+    const int32_t nChannels = 2049;
+    const int32_t last = nChannels - 1;
+    const size_t channelBytes = (size_t)nSamples * sizeof(double);
+    const size_t matrixBytes = (size_t)nChannels * channelBytes;
+    const size_t gap = (size_t{1} << 31) * sizeof(double);
+    // gap, input, gap, output
+    Mapping space(2 * (gap + matrixBytes));
+    const int outFd = sharedPages(channelBytes);
+    const size_t inAt = gap;
+    const size_t outAt = 2 * gap + matrixBytes;
+    if (!space.base() || outFd < 0 || !space.repeat(outAt, outFd, channelBytes, last)) {
+        if (outFd >= 0) {
+            close(outFd);
+        }
+        GTEST_SKIP() << "no 64 GiB of address space or no shared memory here";
+    }
+    madvise(space.base(), inAt + matrixBytes, MADV_HUGEPAGE);
+    double* input = reinterpret_cast<double*>(space.base() + inAt);
+    double* out = reinterpret_cast<double*>(space.base() + outAt);
+    double* lastInput = input + (int64_t)last * nSamples;
+    for (int32_t i = 0; i < nSamples; ++i) {
+        lastInput[i] = -3.0 + (i % 7);
+    }
+    std::vector<double> scale(nChannels, -7.0);
+    normalizeChannels(input, nSamples, nChannels, 1, out, scale.data());
+
+    // Channel 0 alone stands for every channel of zeros, then the last channel.
+    std::vector<double> alone(nSamples);
+    double aloneMean;
+    for (int32_t j : {0, last}) {
+        normalizeChannels(input + (int64_t)j * nSamples, nSamples, 1, 1, alone.data(),
+                          &aloneMean);
+        const double* got = out + (int64_t)j * nSamples;
+        int32_t i = 0;
+        while (i < nSamples && bits(got[i]) == bits(alone[i])) {
+            ++i;
+        }
+        EXPECT_EQ(nSamples, i) << "channel " << j << ": sample " << i << " is " << got[i]
+                               << ", alone " << alone[i];
+        for (int32_t k = j; k <= (j == 0 ? last - 1 : last); ++k) {
+            ASSERT_EQ(bits(aloneMean), bits(scale[k])) << "mean of channel " << k;
+        }
+    }
+    close(outFd);
 }
 
 } // namespace

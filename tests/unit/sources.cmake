@@ -7,6 +7,7 @@ set(unit_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/normalize_channels_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/differential_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cpu_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../definition/normalize_definition.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../definition/frame_definition.cpp)
 set(unit_test_routines
