@@ -15,6 +15,11 @@ if [ -z "${COMPILER_ONLY_INSIDE:-}" ]; then
     # A user namespace of our own where we are not root already.
     as_root=
     [ "$(id -u)" -eq 0 ] || as_root=--map-root-user
+    # (A system that allows no private mount namespace cannot run this test: skipped, 77.)
+    if ! unshare --mount $as_root true 2>/dev/null; then
+        echo "SKIP  this system allows no private mount namespace (unshare --mount)"
+        exit 77
+    fi
     COMPILER_ONLY_INSIDE=1 exec unshare --mount $as_root "$0" "$@"
 fi
 
