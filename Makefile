@@ -46,7 +46,7 @@ all: build
 
 # What the asked targets need, installed (scripts/setup.sh): the compilers for a build, and
 # everything (wine, qemu, valgrind, Octave, GoogleTest, ...) for the tests.
-SETUP_FOR = $(if $(filter test bench fuzz sanitized test-builds testing-build testing-deliverables,$(MAKECMDGOALS)),test,$(if $(filter demo,$(MAKECMDGOALS)),demo,build))
+SETUP_FOR = $(if $(filter test bench fuzz sanitized test-builds testing-build testing-deliverables pin-transcripts,$(MAKECMDGOALS)),test,$(if $(filter demo,$(MAKECMDGOALS)),demo,build))
 setup:
 	@$(QUIET) $(LOGS)/setup.log scripts/setup.sh $(SETUP_FOR)
 

@@ -99,13 +99,13 @@ if(MEX_UNCONTRACTED OR MEX_PLATFORM IN_LIST MEX_TEST_PLATFORMS)
     set(MEX_TEST_BUILD ON)
 endif()
 
-# A test build makes no deliverable: its modules stay in its own build folder.
 # The folder that holds each build's folder (BUILD/PLATFORM, CMakePresets.json): the 64-bit
 # Linux build takes the other platforms' files for the release, and the tests every other
 # build's, from the manifests it finds there.
 set(MEX_BUILD_ROOT ${CMAKE_BINARY_DIR}/.. CACHE PATH "Folder holding each build's folder")
 get_filename_component(MEX_BUILD_ROOT_DIR ${MEX_BUILD_ROOT} ABSOLUTE)
 
+# A test build makes no deliverable: its modules stay in its own build folder.
 if(MEX_TEST_BUILD)
     set(MEX_DIST_DIR ${CMAKE_BINARY_DIR}/mex)
 else()

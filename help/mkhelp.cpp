@@ -176,8 +176,8 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
                      const std::string& code)
 {
     // The code after the comment runs only when the folder holds no compiled file for this
-    // host and platform: the M version (NAME_fallback.m beside its sources), given the call as the
-    // compiled entry point gets it.
+    // host and platform: the M version (NAME_fallback.m beside its sources), given the call
+    // as the compiled entry point gets it.
     return "function varargout = " + name + "(varargin)\n" + commented(printedText(usage)) +
            commented(notes) + licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" +
            code + usageFunction(usage) + messageFunction(messages);

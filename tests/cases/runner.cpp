@@ -146,30 +146,8 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
         const size_t rows = mxGetM(slots[s]);
         const size_t cols = mxGetN(slots[s]);
         const double* data = mxGetPr(slots[s]);
-        transcript += slot + " " + std::to_string(rows) + "x" + std::to_string(cols);
-        // Every bit, except a NaN whose bits the processor or the compiler chooses (NaNOrigin):
-        // "NaN", hashed as 7ff8000000000000, and "NaN.default", hashed as kDefaultNaNMark.
-        const std::vector<NaNOrigin> origin = suite.nanOrigins(c, s, rows, cols);
-        std::vector<uint64_t> written(rows * cols);
-        std::vector<const char*> named(rows * cols, nullptr);
-        for (size_t i = 0; i < rows * cols; ++i) {
-            written[i] = bitsOf(data[i]);
-            if (origin[i] == nanMeet && isNaNBits(written[i])) {
-                written[i] = 0x7ff8000000000000u;
-                named[i] = "NaN";
-            } else if (origin[i] == nanNone && written[i] == madeNaN) {
-                written[i] = kDefaultNaNMark;
-                named[i] = "NaN.default";
-            }
-        }
-        if (rows * cols <= kListedElements) {
-            for (size_t i = 0; i < rows * cols; ++i) {
-                transcript += " " + (named[i] ? std::string(named[i]) : hex(written[i]));
-            }
-        } else {
-            transcript += " fnv1a " + hex(fnv1a(written));
-        }
-        transcript += "\n";
+        transcript += slotLine(s, rows, cols, data, suite.nanOrigins(c, s, rows, cols), madeNaN,
+                               false);
         if (rows != want.rows || cols != want.cols) {
             failures.push_back(slot + " is " + std::to_string(rows) + "x" + std::to_string(cols) +
                                ", expected " + std::to_string(want.rows) + "x" +

@@ -168,30 +168,9 @@ std::string expectedTranscript(const Suite& suite)
         transcript += std::string(c.error.empty() ? "returned " : "error ") + c.error + "\n";
         for (size_t s = 0; s < c.outputs.size(); ++s) {
             const Out& o = c.outputs[s];
-            const std::vector<NaNOrigin> origin =
-                suite.nanOrigins(c, static_cast<int>(s), o.rows, o.cols);
-            transcript += "slot " + std::to_string(s) + " " + std::to_string(o.rows) + "x" +
-                          std::to_string(o.cols);
-            std::vector<uint64_t> written(o.rows * o.cols);
-            std::vector<const char*> named(written.size(), nullptr);
-            for (size_t i = 0; i < written.size(); ++i) {
-                written[i] = bitsOf(o.values[i]);
-                if (origin[i] == nanMeet && isNaNBits(written[i])) {
-                    written[i] = 0x7ff8000000000000u;
-                    named[i] = "NaN";
-                } else if (origin[i] == nanNone && isNaNBits(written[i])) {
-                    written[i] = kDefaultNaNMark;
-                    named[i] = "NaN.default";
-                }
-            }
-            if (written.size() <= kListedElements) {
-                for (size_t i = 0; i < written.size(); ++i) {
-                    transcript += " " + (named[i] ? std::string(named[i]) : hex(written[i]));
-                }
-            } else {
-                transcript += " fnv1a " + hex(fnv1a(written));
-            }
-            transcript += "\n";
+            const int slot = static_cast<int>(s);
+            transcript += slotLine(slot, o.rows, o.cols, o.values.data(),
+                                   suite.nanOrigins(c, slot, o.rows, o.cols), 0, true);
         }
     }
     return transcript;

@@ -21,6 +21,35 @@ uint64_t fnv1a(const std::vector<uint64_t>& words)
     return hash;
 }
 
+std::string slotLine(int slot, size_t rows, size_t cols, const double* data,
+                     const std::vector<NaNOrigin>& origin, uint64_t defaultNaN,
+                     bool anyNaNIsDefault)
+{
+    std::string line = "slot " + std::to_string(slot) + " " + std::to_string(rows) + "x" +
+                       std::to_string(cols);
+    std::vector<uint64_t> written(rows * cols);
+    std::vector<const char*> named(written.size(), nullptr);
+    for (size_t i = 0; i < written.size(); ++i) {
+        written[i] = bitsOf(data[i]);
+        if (origin[i] == nanMeet && isNaNBits(written[i])) {
+            written[i] = 0x7ff8000000000000u;
+            named[i] = "NaN";
+        } else if (origin[i] == nanNone && (anyNaNIsDefault ? isNaNBits(written[i])
+                                                            : written[i] == defaultNaN)) {
+            written[i] = kDefaultNaNMark;
+            named[i] = "NaN.default";
+        }
+    }
+    if (written.size() <= kListedElements) {
+        for (size_t i = 0; i < written.size(); ++i) {
+            line += " " + (named[i] ? std::string(named[i]) : hex(written[i]));
+        }
+    } else {
+        line += " fnv1a " + hex(fnv1a(written));
+    }
+    return line + "\n";
+}
+
 std::string escaped(const std::string& text)
 {
     std::string out;

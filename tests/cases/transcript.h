@@ -7,6 +7,8 @@
 #ifndef TESTS_CASES_TRANSCRIPT_H
 #define TESTS_CASES_TRANSCRIPT_H
 
+#include "cases.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +25,16 @@ uint64_t fnv1a(const std::vector<uint64_t>& words);
 // Written into a hashed output in place of a default NaN (see NaNOrigin): a NaN payload that
 // no processor makes.
 const uint64_t kDefaultNaNMark = 0x7ff8000000000001u;
+
+// The transcript line of output slot SLOT, ROWS x COLS elements DATA: "slot S RxC", then
+// every element by its bits, or past kListedElements the FNV-1a hash of them. A NaN whose
+// bits the processor or the compiler chooses (ORIGIN) is written by name: "NaN" where two
+// payloads meet (hashed as 7ff8000000000000), "NaN.default" for a NaN no input NaN reaches
+// (hashed as kDefaultNaNMark) that is the processor's default NaN, DEFAULT_NAN, or with
+// ANY_NAN_IS_DEFAULT any NaN (the table's own expected values).
+std::string slotLine(int slot, size_t rows, size_t cols, const double* data,
+                     const std::vector<NaNOrigin>& origin, uint64_t defaultNaN,
+                     bool anyNaNIsDefault);
 
 // A text with its newlines and tabs as \n and \t, on one line.
 std::string escaped(const std::string& text);
