@@ -16,8 +16,11 @@
  * The parts it does not show are undone below: clang defines no macro for
  * -fassociative-math, -freciprocal-math or -funsafe-math-optimizations, and its
  * float_control(precise, on) turns them all off (and contraction on, which FP_CONTRACT OFF
- * then forbids again); GCC shows each but a lone -fassociative-math, which it sets aside
- * on the command line (it needs -fno-signed-zeros and -fno-trapping-math) but which comes
+ * then forbids again); where clang ignores float_control (ARM, in clang 14),
+ * fp reassociate(off) still undoes -fassociative-math, but nothing undoes -freciprocal-math
+ * or -funsafe-math-optimizations, which turn divisions into multiplications there: never
+ * pass them to clang for ARM. GCC shows each but a lone -fassociative-math, which it sets
+ * aside on the command line (it needs -fno-signed-zeros and -fno-trapping-math) but which comes
  * back into force with any optimize pragma, so the pragma turns it off again.
  */
 #ifndef SIMD_FP_EXACT_H
@@ -31,7 +34,13 @@
 #endif
 
 #if defined(__clang__)
+// (clang 14 supports float_control only where it has strict floating point, x86, and
+// ignores it with a warning elsewhere, ARM among them; newer releases take it there too.)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wignored-pragmas"
 #pragma float_control(precise, on)
+#pragma clang diagnostic pop
+#pragma clang fp reassociate(off)
 #pragma STDC FP_CONTRACT OFF
 #elif defined(__GNUC__)
 #pragma GCC optimize("fp-contract=off", "no-associative-math")

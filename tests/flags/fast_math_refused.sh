@@ -11,6 +11,11 @@
 #
 # clang's -ffp-contract=fast is left out: it fuses whatever the sources say, and no macro
 # shows it (the README says never to pass it).
+#
+# clang for 64-bit ARM too, where the sources must undo each flag they do not refuse by
+# themselves: the code of every numerical source built with it is the code built without it
+# (LLVM_OBJDUMP disassembles). There clang 14 ignores float_control, so -freciprocal-math and
+# -funsafe-math-optimizations are left out as well (the README says never to pass them).
 set -u
 root=$1
 work=$2
@@ -80,6 +85,18 @@ same_results() {
     done
 }
 
+# arm_code FLAG: the instructions of every numerical source built by clang for 64-bit ARM at
+# -O3 with FLAG (none: the normal code).
+arm_code() {
+    local source
+    for source in "${sources[@]:0:2}"; do
+        # shellcheck disable=SC2086
+        "$clangxx" --target=aarch64-linux-gnu -std=c++17 -O3 $1 -c -I"$root/mexapi" \
+            -DMEXAPI_OWN_DECLARATIONS "$root/$source" -o "$work/arm.o" || return 1
+        "$LLVM_OBJDUMP" -d --no-show-raw-insn "$work/arm.o" | sed -n 's/^ *[0-9a-f]*: *\t//p'
+    done
+}
+
 mkdir -p "$work"
 for name in "${!function_sources[@]}"; do
     LD_LIBRARY_PATH=$host "$runner" "$name" "$normal/$name.mexa64" "$work/normal.$name.txt" \
@@ -105,5 +122,23 @@ for compiler in "$@"; do
                 same_results "$compiler" "$flag" "$dir"
         fi
     done
+    [ "$kind" = clang ] && clangxx=$compiler
 done
+
+if [ -n "${clangxx:-}" ]; then
+    arm_code "" >"$work/arm.normal.txt"
+    check "clang for ARM: the normal code" test -s "$work/arm.normal.txt"
+    for flag in "${flags[@]}"; do
+        case "$flag" in
+            -ffp-contract=fast | -freciprocal-math | -funsafe-math-optimizations) continue ;;
+        esac
+        what="$clangxx --target=aarch64-linux-gnu $flag"
+        if refused "$clangxx" "$flag"; then
+            check "$what: refused, naming $(named "$flag")" true
+        else
+            check "$what: undone by the sources, the normal code" \
+                cmp -s "$work/arm.normal.txt" <(arm_code "$flag")
+        fi
+    done
+fi
 summary "relaxed arithmetic"
