@@ -72,7 +72,7 @@ def main():
         platform.machine()))
     out("")
     out("Variants: `memcpy` copies the output's bytes into the same, already touched buffer;")
-    out("`plain` is the plain scalar routine (tests/definition/), `fast` the shipped one;")
+    out("`plain` is the plain scalar routine (src/definition/), `fast` the shipped one;")
     out("`shipped` is dist/*.mexa64 called through the light host of bench/host/, whose matrix")
     out("creation hands out an already touched buffer; `plain-built` is the same entry point")
     out("built over the plain routine and called the same way.")

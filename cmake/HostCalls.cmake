@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# The host-call list, mexapi/host_calls.txt (what each line says is written there), read for
+# The host-call list, src/mexapi/host_calls.txt (what each line says is written there), read for
 # the build. Every name here takes a list of platforms and keeps the list's order.
 #
 #   mex_host_libraries(OUT PLATFORM...)           the libraries those platforms link
@@ -10,7 +10,7 @@
 #                                                 its time stamp when it holds CONTENT already
 include_guard(GLOBAL)
 
-set(MEX_HOST_CALLS ${CMAKE_CURRENT_LIST_DIR}/../mexapi/host_calls.txt)
+set(MEX_HOST_CALLS ${CMAKE_CURRENT_LIST_DIR}/../src/mexapi/host_calls.txt)
 get_filename_component(MEX_HOST_CALLS ${MEX_HOST_CALLS} ABSOLUTE)
 # Editing the list runs CMake again, which writes everything made from it anew.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MEX_HOST_CALLS})
@@ -102,7 +102,7 @@ endfunction()
 function(mex_host_version_script out name)
     cmake_parse_arguments(MAP "" "ANCHOR" "" ${ARGN})
     mex_host_versions(versions)
-    set(content "/* Made by the build from mexapi/host_calls.txt. */\n")
+    set(content "/* Made by the build from src/mexapi/host_calls.txt. */\n")
     foreach(version IN LISTS versions)
         if(MAP_ANCHOR)
             string(APPEND content "${version} {\n    global:\n        ${MAP_ANCHOR};\n    local:\n        *;\n};\n")

@@ -168,7 +168,7 @@ function(add_mex name)
     endif()
     cmake_parse_arguments(MEX "" "MACOS_MIN;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${MEX_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/mexapi)
     target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
     target_compile_options(${name} PRIVATE ${MEX_COMPILE_FLAGS})
     set_target_properties(${name} PROPERTIES
@@ -192,7 +192,7 @@ function(add_mex name)
         # libmat and nothing else, and loading it runs no code of ours.
         target_link_options(${name} PRIVATE
             -nostdlib
-            -Wl,--version-script=${PROJECT_SOURCE_DIR}/mexapi/mex.map
+            -Wl,--version-script=${PROJECT_SOURCE_DIR}/src/mexapi/mex.map
             -Wl,--no-undefined
             -Wl,-z,noexecstack -Wl,-z,relro -Wl,-z,now
             -Wl,--no-as-needed)
@@ -244,7 +244,7 @@ function(add_mex name)
         target_link_options(${name} PRIVATE ${target} --ld-path=${MEX_LD64} -mlinker-version=705
             -nostdlib ${exports})
         if("mexfilerequiredapiversion" IN_LIST MEX_EXPORTS)
-            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi/apiversion.cpp)
+            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/mexapi/apiversion.cpp)
         endif()
         target_link_libraries(${name} PRIVATE mex_host_stubs)
     endif()
@@ -266,7 +266,7 @@ function(add_octave_mex name)
     endif()
     list(TRANSFORM OCT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
     file(GLOB local_headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc
-        ${PROJECT_SOURCE_DIR}/simd/*.h)
+        ${PROJECT_SOURCE_DIR}/src/simd/*.h)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-octave)
     set(output ${MEX_DIST_DIR}/${name}.mex)
     file(MAKE_DIRECTORY ${work})
@@ -274,10 +274,10 @@ function(add_octave_mex name)
     add_custom_command(
         OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
-                ${MKOCTFILE} --mex -I${PROJECT_SOURCE_DIR}/mexapi -o ${output} ${sources}
+                ${MKOCTFILE} --mex -I${PROJECT_SOURCE_DIR}/src/mexapi -o ${output} ${sources}
         WORKING_DIRECTORY ${work}
-        DEPENDS ${sources} ${local_headers} ${PROJECT_SOURCE_DIR}/mexapi/mexapi.h
-                ${PROJECT_SOURCE_DIR}/mexapi/mexhelpers.h
+        DEPENDS ${sources} ${local_headers} ${PROJECT_SOURCE_DIR}/src/mexapi/mexapi.h
+                ${PROJECT_SOURCE_DIR}/src/mexapi/mexhelpers.h
         COMMENT "mkoctfile --mex ${name}.mex"
         VERBATIM)
     add_custom_target(${name}_octave ALL DEPENDS ${output})

@@ -36,12 +36,12 @@ function(add_sanitized_mex name)
 
     add_library(${name}_code STATIC ${MEX_SOURCES})
     target_include_directories(${name}_code PUBLIC
-        ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/mexapi)
+        ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/mexapi)
     target_compile_definitions(${name}_code PUBLIC MEXAPI_OWN_DECLARATIONS)
     target_compile_options(${name}_code PUBLIC ${MEX_NUMERIC_FLAGS})
 
     add_library(${name} MODULE ${MEX_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/mexapi)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/mexapi)
     target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
     target_compile_options(${name} PRIVATE ${MEX_NUMERIC_FLAGS} -fvisibility=hidden)
     target_link_libraries(${name} PRIVATE mx mex)

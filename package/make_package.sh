@@ -23,7 +23,7 @@ cp "$makefile" "$top/src/Makefile"
 shopt -s nullglob
 for dir in mexapi simd normalization framing; do
     mkdir "$top/src/$dir"
-    cp "$root/$dir"/*.{h,cpp,inc} "$top/src/$dir/"
+    cp "$root/src/$dir"/*.{h,cpp,inc} "$top/src/$dir/"
 done
 cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel_selftest}.m "$top/inst/"
 cp "$help/quenlatbrastel_cases.txt" "$top/inst/"

@@ -72,10 +72,10 @@ def source_files(root):
     files = [("src/", b"")]
     for folder in SOURCE_DIRS:
         files.append(("src/%s/" % folder, b""))
-        for name in sorted(os.listdir(os.path.join(root, folder))):
+        for name in sorted(os.listdir(os.path.join(root, "src", folder))):
             if name.endswith(SOURCE_EXTENSIONS):
                 files.append(("src/%s/%s" % (folder, name),
-                              read(os.path.join(root, folder, name))))
+                              read(os.path.join(root, "src", folder, name))))
     return files
 
 

@@ -3,7 +3,7 @@
 # (macos64.cmake, macos-arm64.cmake) share, for the processor each sets first in
 # CMAKE_SYSTEM_PROCESSOR as Mach-O names it (x86_64 or arm64). There is no macOS SDK here:
 # the deliverables need no C or C++ library headers, and they link against link stubs of
-# our own (mexapi/CMakeLists.txt).
+# our own (src/mexapi/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Darwin)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/LLVM.cmake)
 mex_use_clang()

@@ -28,11 +28,11 @@ read -r -a run <<<"${RUN:-}"
 
 flags=(-ffast-math -Ofast -funsafe-math-optimizations -fassociative-math -freciprocal-math
        -ffp-contract=fast "-fassociative-math -fno-signed-zeros -fno-trapping-math")
-sources=(normalization/normalize_channels.cpp framing/frame_signal.cpp
-         tests/definition/normalize_definition.cpp tests/definition/frame_definition.cpp)
+sources=(src/normalization/normalize_channels.cpp src/framing/frame_signal.cpp
+         src/definition/normalize_definition.cpp src/definition/frame_definition.cpp)
 declare -A function_sources=(
-    [quenlatMEX]="normalization/quenlatMEX.cpp normalization/normalize_channels.cpp"
-    [brastelMEX]="framing/brastelMEX.cpp framing/frame_signal.cpp")
+    [quenlatMEX]="src/normalization/quenlatMEX.cpp src/normalization/normalize_channels.cpp"
+    [brastelMEX]="src/framing/brastelMEX.cpp src/framing/frame_signal.cpp")
 
 # The name an #error must give for a flag: the flag itself (the first word of a group),
 # -ffast-math for -Ofast, which turns it on.
@@ -47,7 +47,7 @@ refused() {
     local compiler=$1 flag=$2 source output
     for source in "${sources[@]}"; do
         # shellcheck disable=SC2086
-        output=$("$compiler" -std=c++17 $flag -fsyntax-only -I"$root/mexapi" "$root/$source" 2>&1) &&
+        output=$("$compiler" -std=c++17 $flag -fsyntax-only -I"$root/src/mexapi" "$root/$source" 2>&1) &&
             return 1
         grep -q -- "#error \".*$(named "$flag")" <<<"$output" || return 1
     done
@@ -59,7 +59,7 @@ accepted() {
     local compiler=$1 flag=$2 source
     for source in "${sources[@]}"; do
         # shellcheck disable=SC2086
-        "$compiler" -std=c++17 $flag -fsyntax-only -I"$root/mexapi" "$root/$source" 2>/dev/null ||
+        "$compiler" -std=c++17 $flag -fsyntax-only -I"$root/src/mexapi" "$root/$source" 2>/dev/null ||
             return 1
     done
 }
@@ -72,7 +72,7 @@ same_results() {
     for name in "${!function_sources[@]}"; do
         # shellcheck disable=SC2086
         (cd "$root" && "$compiler" -std=c++17 -O3 -march=haswell $flag -fPIC -shared \
-            -fno-exceptions -fno-rtti -Imexapi -DMEXAPI_OWN_DECLARATIONS \
+            -fno-exceptions -fno-rtti -Isrc/mexapi -DMEXAPI_OWN_DECLARATIONS \
             ${function_sources[$name]} -L"$host" -lmx -lmex -o "$dir/$name.so") \
             >"$dir/$name.build.log" 2>&1 || { echo "      $name: no build, see $dir/$name.build.log"; return 1; }
         LD_LIBRARY_PATH=$host "${run[@]}" "$runner" "$name" "$dir/$name.so" "$dir/$name.txt" \
@@ -91,7 +91,7 @@ arm_code() {
     local source
     for source in "${sources[@]:0:2}"; do
         # shellcheck disable=SC2086
-        "$clangxx" --target=aarch64-linux-gnu -std=c++17 -O3 $1 -c -I"$root/mexapi" \
+        "$clangxx" --target=aarch64-linux-gnu -std=c++17 -O3 $1 -c -I"$root/src/mexapi" \
             -DMEXAPI_OWN_DECLARATIONS "$root/$source" -o "$work/arm.o" || return 1
         "$LLVM_OBJDUMP" -d --no-show-raw-insn "$work/arm.o" | sed -n 's/^ *[0-9a-f]*: *\t//p'
     done

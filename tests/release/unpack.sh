@@ -29,7 +29,7 @@ check "sha256sum -c SHA256SUMS" bash -c 'cd "$0" && sha256sum -c --strict SHA256
 check "unzip $top-toolbox.zip" unzip -q "$work/download/$top-toolbox.zip" -d "$work/unpacked"
 
 # The sources under src/: the headers and sources of these folders of the source tree.
-sources=$(cd "$root" && ls -d {mexapi,simd,normalization,framing}/*.{h,cpp,inc} 2>/dev/null)
+sources=$(cd "$root/src" && ls -d {mexapi,simd,normalization,framing}/*.{h,cpp,inc} 2>/dev/null)
 expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m \
     quenlatbrastel_selftest.m quenlatbrastel_cases.txt "$@" \
     src src/{mexapi,simd,normalization,framing} $(printf 'src/%s\n' $sources) | LC_ALL=C sort)
@@ -46,7 +46,7 @@ check "README.txt names $top" grep -q "$top" "$work/unpacked/$top/README.txt"
 check "LICENSE is the sources' LICENSE" cmp -s "$root/LICENSE" "$work/unpacked/$top/LICENSE"
 different=
 for file in $sources; do
-    cmp -s "$root/$file" "$work/unpacked/$top/src/$file" || different="$different $file"
+    cmp -s "$root/src/$file" "$work/unpacked/$top/src/$file" || different="$different $file"
 done
 check "src/ holds the $(echo $sources | wc -w) sources as they are${different:+ (not:$different)}" \
     test -z "$different"

@@ -23,7 +23,7 @@ x87_arithmetic() {
     objdump -d --no-show-raw-insn "$1" | grep -cE '\s(f(add|sub|subr|mul|div|divr|sqrt|ld|ild|prem|scale)[lsp]?)\s' || true
 }
 
-# From the host-call list LIST (mexapi/host_calls.txt): host_calls LIST PLATFORM [LIBRARY]
+# From the host-call list LIST (src/mexapi/host_calls.txt): host_calls LIST PLATFORM [LIBRARY]
 # prints the symbols PLATFORM imports (from LIBRARY alone, if given), one a line;
 # host_libraries LIST PLATFORM the libraries it links, in their order.
 host_calls() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # The shape of a Linux deliverable, as a host's loader sees it.
-#   elf_shape.sh FILE HOST_CALLS PLATFORM   (HOST_CALLS: mexapi/host_calls.txt)
+#   elf_shape.sh FILE HOST_CALLS PLATFORM   (HOST_CALLS: src/mexapi/host_calls.txt)
 set -u
 file=$1
 list=$2

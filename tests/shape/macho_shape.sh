@@ -3,7 +3,7 @@
 # The shape of a macOS deliverable, as dyld sees it (the code itself runs here through our own
 # Mach-O loader, in host.macos64.* and host.macos-arm64.*).
 #   macho_shape.sh FILE HOST_CALLS PLATFORM MINIMUM_MACOS PROCESSOR EXPORTS
-# HOST_CALLS: mexapi/host_calls.txt; PROCESSOR: x86_64 or aarch64; EXPORTS: the C names of
+# HOST_CALLS: src/mexapi/host_calls.txt; PROCESSOR: x86_64 or aarch64; EXPORTS: the C names of
 # the functions it exports, separated by commas.
 # LLVM_OBJDUMP and LLVM_NM name the tools (by default llvm-objdump and llvm-nm on the path).
 set -u

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # The shape of a Windows deliverable, as a host's loader sees it.
-#   pe_shape.sh FILE HOST_CALLS PLATFORM PROCESSOR   (HOST_CALLS: mexapi/host_calls.txt,
+#   pe_shape.sh FILE HOST_CALLS PLATFORM PROCESSOR   (HOST_CALLS: src/mexapi/host_calls.txt,
 #                                                  PROCESSOR: x86_64 or x86)
 set -u
 file=$1

@@ -8,7 +8,7 @@
 #include "definition.h"
 
 #include "bits.h"
-#include "../../simd/vec4.h"
+#include "../../src/simd/vec4.h"
 
 #include <functional>
 #include <string>

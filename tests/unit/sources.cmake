@@ -8,11 +8,11 @@ set(unit_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/frame_signal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/differential_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cpu_check_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../definition/normalize_definition.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../definition/frame_definition.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../../src/definition/normalize_definition.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../src/definition/frame_definition.cpp)
 set(unit_test_routines
-    ${PROJECT_SOURCE_DIR}/normalization/normalize_channels.cpp
-    ${PROJECT_SOURCE_DIR}/framing/frame_signal.cpp)
+    ${PROJECT_SOURCE_DIR}/src/normalization/normalize_channels.cpp
+    ${PROJECT_SOURCE_DIR}/src/framing/frame_signal.cpp)
 set(unit_test_includes
-    ${PROJECT_SOURCE_DIR}/normalization ${PROJECT_SOURCE_DIR}/framing
-    ${PROJECT_SOURCE_DIR}/tests/definition)
+    ${PROJECT_SOURCE_DIR}/src/normalization ${PROJECT_SOURCE_DIR}/src/framing
+    ${PROJECT_SOURCE_DIR}/src/definition)

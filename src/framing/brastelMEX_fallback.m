@@ -1,5 +1,5 @@
 % SPDX-License-Identifier: BSD-3-Clause
-% Must match the definition, tests/definition/frame_definition.cpp, bit for bit.
+% Must match the definition, src/definition/frame_definition.cpp, bit for bit.
 % The M version of brastelMEX, for a host with no compiled file for it. It makes the
 % compiled entry point's checks in the same order, raises the same errors, sets the same
 % output slot and computes the same bits as frameSignal: frames(j, f) is one product,

@@ -88,7 +88,7 @@ std::string commented(const std::string& text)
 
 // Appends the lines of FILE to text, leaving out those that start with one of SKIP (the
 // Notes' # lines; the M code's SPDX line, for the help file has its own, and the line that
-// names the plain definition it must match, which lives in the sources' tests); false, with
+// names the plain definition it must match, which lives in src/definition); false, with
 // a message, when the file cannot be read.
 bool appendLines(const char* file, std::initializer_list<const char*> skip, std::string& text)
 {

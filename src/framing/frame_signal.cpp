@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Must match the definition, tests/definition/frame_definition.cpp, bit for bit.
+// Must match the definition, src/definition/frame_definition.cpp, bit for bit.
 #include "../simd/fp_exact.h"  // first: every operation stays as written
 #include "frame_signal.h"
 #include "frame_kernels.h"

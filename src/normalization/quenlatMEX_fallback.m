@@ -1,5 +1,5 @@
 % SPDX-License-Identifier: BSD-3-Clause
-% Must match the definition, tests/definition/normalize_definition.cpp, bit for bit.
+% Must match the definition, src/definition/normalize_definition.cpp, bit for bit.
 % The M version of quenlatMEX, for a host with no compiled file for it. It makes the
 % compiled entry point's checks in the same order, raises the same errors, sets the same
 % output slots and computes the same bits as normalizeChannels: each channel's sums over its

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Must match the definition, tests/definition/normalize_definition.cpp, bit for bit.
+// Must match the definition, src/definition/normalize_definition.cpp, bit for bit.
 #include "../simd/fp_exact.h"  // first: every operation stays as written
 #include "normalize_channels.h"
 #include "normalize_kernels.h"
