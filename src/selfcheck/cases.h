@@ -7,7 +7,7 @@
 #ifndef TESTS_CASES_CASES_H
 #define TESTS_CASES_CASES_H
 
-#include "mxhost.h"
+#include "arg_classes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,8 @@
 # non-executable file, and GoogleTest and Google Benchmark (headers, libraries, CMake files)
 # by empty folders and files; then a copy of the sources is configured and built the plain
 # way, `cmake -S . -B b && cmake --build b`. Its 64-bit Linux deliverables must be those of
-# the full build byte for byte (the help files too), and nothing of the tests is built.
+# the full build byte for byte (the help files too), and nothing of the tests is built. The
+# copy holds no tests/ and no bench/: no deliverable build reaches into them.
 #   compiler_only.sh SOURCE_ROOT DIST
 set -u
 root=$1
@@ -67,7 +68,8 @@ echo "hidden: $hidden tools, libraries and folders"
 
 copy=$work/src
 mkdir "$copy"
-tar -C "$root" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -C "$copy" -xf -
+tar -C "$root" --exclude=./build --exclude=./dist --exclude=./.git --exclude=./tests \
+    --exclude=./bench -cf - . | tar -C "$copy" -xf -
 if ! (cmake -S "$copy" -B "$copy/b" && cmake --build "$copy/b" -j "$(nproc)") \
         >"$work/build.log" 2>&1; then
     tail -30 "$work/build.log"

@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include "../../src/selfcheck/arg_classes.h"
+
 #if defined(_WIN32)
 #if defined(MXHOST_BUILDING)
 #define MXHOST_API __declspec(dllexport)
@@ -24,24 +26,8 @@ extern "C" {
 typedef struct mxArray_tag mxArray;
 typedef void (*MexFunction)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
-enum MxhostClass {
-    MXHOST_DOUBLE,
-    MXHOST_SINGLE,
-    MXHOST_INT32,
-    MXHOST_UINT8,
-    MXHOST_LOGICAL,
-    MXHOST_CHAR,
-    MXHOST_INT8,
-    MXHOST_INT16,
-    MXHOST_INT64,
-    MXHOST_UINT16,
-    MXHOST_UINT32,
-    MXHOST_UINT64,
-    /* An array of no numeric class (a cell, a struct, a function handle, an object): it has
-       no data a MEX function may read. Asked for its data (mxGetPr), a host has none to
-       give; Octave aborts the whole session, and so does this host. Its scalar value is 0. */
-    MXHOST_OPAQUE,
-};
+/* The classes of the arrays this host builds (MxhostClass): arg_classes.h, shared with the
+   case table, which needs no host. */
 
 /* An array of the given class and shape whose real part holds values (rows * cols of
    them, converted to the class; null leaves zeros). A complex array gets a zero imaginary
