@@ -85,6 +85,11 @@ std::vector<NaNOrigin> productNaNs(const Case& c, int, size_t rows, size_t cols)
 
 } // namespace
 
+// Every call a user can make, through the host, on every platform: what it prints, raises
+// and returns, and the host calls it makes. The routine's arithmetic on buffers of exactly
+// the needed lengths has a table of its own (tests/unit/frame_signal_test.cpp); the rows
+// that are in both are here for what the host sees, there for the exact buffers. A new case
+// of what a call returns, prints or raises comes here.
 Suite brastelSuite()
 {
     Suite suite{"brastelMEX", joined(kUsageLines), {}, productNaNs};

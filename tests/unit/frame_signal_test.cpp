@@ -27,6 +27,15 @@ class Framing : public ::testing::TestWithParam<Row> {};
 // The input and window are exactly as long as the frames need, and the output has one
 // guard element after it, so any read or write beyond the relation shows (under valgrind
 // or a sanitizer for the reads, here for the write).
+// Which framing cases live here and which in the case table (src/selfcheck/brastel_cases.cpp):
+// this table holds the routine's own arithmetic on buffers of exactly the lengths the frames
+// need, so a read or write one element too far shows; the case table holds every call a
+// user can make, through the host: argument checks, messages, the created matrix and the
+// host calls in order, on every platform. Some rows are in both on purpose (the worked
+// example, hop 0, hop = block, gaps, one frame with a negative hop, the NaN window row):
+// here for the exact buffers, there for what the host sees. A new case of what a call
+// returns, prints or raises goes to the case table; only a property of the routine's reads
+// and writes comes here.
 TEST_P(Framing, WritesEachElementOnce)
 {
     const Row& row = GetParam();
