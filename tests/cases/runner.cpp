@@ -9,11 +9,11 @@
  * returned (doubles as hexadecimal bits), so the files of two platforms can be compared
  * byte for byte.
  *
- * One case alone: --case NAME runs only the case of that name (as its "case" line in a
- * transcript, tests/cases/transcript.NAME.txt, writes it) and prints its transcript lines,
- * nothing else, on standard output; its failures, if any, go to standard error. It exits 0
- * when the case passes, 1 when it fails, and 2, naming it, when the table has no such case.
- * In the 64-bit Linux build, from the worktree's root:
+ * One case alone: --case NAME runs only the case of that name (as the "case" line of a
+ * transcript writes it, e.g. in tests/cases/transcript.quenlatMEX.txt) and prints its
+ * transcript lines, nothing else, on standard output; its failures, if any, go to standard
+ * error. It exits 0 when the case passes, 1 when it fails, and 2, naming it, when the table
+ * has no such case. In the 64-bit Linux build, from the worktree's root:
  *
  *   LD_LIBRARY_PATH=build/linux64/host build/linux64/tests/cases/runcases \
  *       --case "flag 4" quenlatMEX dist/quenlatMEX.mexa64
