@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 /*
  * The Mach-O loader's mexPrintf for arm64 bundles: macOS passes the unnamed arguments of a
- * variadic call on the stack there, where Linux passes them in registers, so the bundle's
- * mexPrintf binds to this entry (macho_fixups.cpp), which reads them from the stack and
- * formats them one conversion at a time. Nothing here on x86-64, where the conventions agree.
+ * variadic call on the stack there, where Linux passes them in registers, so the fixups
+ * (macho_fixups.cpp) bind the bundle's mexPrintf to this entry, which reads them from the
+ * stack and formats them one conversion at a time. Nothing here on x86-64, where the
+ * conventions agree.
  */
 #include "macho_loader_internal.h"
 
