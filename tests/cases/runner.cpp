@@ -2,18 +2,28 @@
 /*
  * Runs the case table of one function against a built deliverable through our test host.
  *
- *   runcases quenlatMEX|brastelMEX DELIVERABLE [TRANSCRIPT]
+ *   runcases [--case NAME] quenlatMEX|brastelMEX DELIVERABLE [TRANSCRIPT]
  *
  * Prints each failing case and a closing "N passed, N failed" line; exits non-zero on any
  * failure. TRANSCRIPT, when given, receives everything each call printed, raised and
  * returned (doubles as hexadecimal bits), so the files of two platforms can be compared
  * byte for byte.
+ *
+ * One case alone: --case NAME runs only the case of that name (as the "case" line of a
+ * transcript writes it, e.g. in tests/cases/transcript.quenlatMEX.txt) and prints its
+ * transcript lines, nothing else, on standard output; its failures, if any, go to standard
+ * error. It exits 0 when the case passes, 1 when it fails, and 2, naming it, when the table
+ * has no such case. In the 64-bit Linux build, from the worktree's root:
+ *
+ *   LD_LIBRARY_PATH=build/linux64/host build/linux64/tests/cases/runcases \
+ *       --case "flag 4" quenlatMEX dist/quenlatMEX.mexa64
  */
 #include "cases.h"
 #include "loader.h"
 #include "transcript.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -187,56 +197,91 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: runcases quenlatMEX|brastelMEX DELIVERABLE [TRANSCRIPT]\n");
+    // --case NAME may stand anywhere among the arguments; the others keep their order.
+    const char* only = nullptr;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--case") != 0) {
+            args.push_back(argv[i]);
+        } else if (i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            std::fprintf(stderr, "runcases: --case needs the name of a case\n");
+            return 2;
+        }
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: runcases [--case NAME] quenlatMEX|brastelMEX DELIVERABLE "
+                             "[TRANSCRIPT]\n");
         return 2;
     }
-    const std::string function = argv[1];
+    const std::string function = args[0];
+    const char* const deliverable = args[1];
+    const char* const transcriptFile = args.size() > 2 ? args[2] : nullptr;
     Suite suite;
     if (function == "quenlatMEX") {
         suite = quenlatSuite();
     } else if (function == "brastelMEX") {
         suite = brastelSuite();
     } else {
-        std::fprintf(stderr, "unknown function %s\n", argv[1]);
+        std::fprintf(stderr, "unknown function %s\n", args[0]);
         return 2;
+    }
+    if (only) {
+        bool found = false;
+        for (const Case& c : suite.cases) {
+            found = found || c.name == only;
+        }
+        if (!found) {
+            std::fprintf(stderr, "runcases: %s has no case named \"%s\"\n", suite.function, only);
+            return 2;
+        }
     }
 
     std::string error;
-    MexFunction fn = loadMexFunction(argv[2], &error);
+    MexFunction fn = loadMexFunction(deliverable, &error);
     if (!fn) {
-        std::fprintf(stderr, "cannot load %s: %s\n", argv[2], error.c_str());
+        std::fprintf(stderr, "cannot load %s: %s\n", deliverable, error.c_str());
         return 2;
     }
 
+    // With one case alone, standard output carries its transcript only.
+    FILE* const report = only ? stderr : stdout;
     std::string transcript;
     int passed = 0;
     int failed = 0;
     for (const Case& c : suite.cases) {
+        if (only && c.name != only) {
+            continue;
+        }
         const std::vector<std::string> failures = runCase(fn, suite, c, transcript);
         if (failures.empty()) {
             ++passed;
             continue;
         }
         ++failed;
-        std::printf("FAIL %s\n", c.name.c_str());
+        std::fprintf(report, "FAIL %s\n", c.name.c_str());
         for (const std::string& f : failures) {
-            std::printf("     %s\n", f.c_str());
+            std::fprintf(report, "     %s\n", f.c_str());
         }
     }
 
-    if (argc > 3) {
-        FILE* out = std::fopen(argv[3], "wb");
+    if (transcriptFile) {
+        FILE* out = std::fopen(transcriptFile, "wb");
         if (!out || std::fwrite(transcript.data(), 1, transcript.size(), out) != transcript.size()) {
-            std::fprintf(stderr, "cannot write %s\n", argv[3]);
+            std::fprintf(stderr, "cannot write %s\n", transcriptFile);
             return 2;
         }
         std::fclose(out);
     }
+    if (only) {
+        std::fwrite(transcript.data(), 1, transcript.size(), stdout);
+        return failed == 0 ? 0 : 1;
+    }
 
     // A macOS bundle runs in this host through our Mach-O loader.
-    const char* const platform = mexFilePlatform(argv[2], kPlatform);
-    std::printf("%s %s on %s\n", suite.function, argv[2], platform);
+    const char* const platform = mexFilePlatform(deliverable, kPlatform);
+    std::printf("%s %s on %s\n", suite.function, deliverable, platform);
     std::printf("%s: %d passed, %d failed\n", platform, passed, failed);
     return failed == 0 ? 0 : 1;
 }

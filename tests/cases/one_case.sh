@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
+# The case runner's one-case option: runcases --case NAME prints exactly the lines that the
+# whole table's transcript holds for that case (the first, a middle and the last case of each
+# function's table), and a name the table lacks fails, naming it, with nothing on standard
+# output.
+#   one_case.sh WORKDIR RUNCASES FUNCTION=DELIVERABLE...
+set -u
+work=$1
+runcases=$2
+shift 2
+mkdir -p "$work"
+failures=0
+fail() {
+    echo "FAIL  $*"
+    failures=$((failures + 1))
+}
+
+for pair in "$@"; do
+    function=${pair%%=*}
+    file=${pair#*=}
+    whole=$work/$function.txt
+    if ! "$runcases" "$function" "$file" "$whole" >"$work/$function.out"; then
+        cat "$work/$function.out"
+        fail "$function: the whole table does not pass"
+        continue
+    fi
+    mapfile -t names < <(sed -n 's/^case //p' "$whole")
+    count=${#names[@]}
+    if [ "$count" -eq 0 ]; then
+        fail "$function: the whole table's transcript names no case"
+        continue
+    fi
+    for name in "${names[0]}" "${names[count / 2]}" "${names[count - 1]}"; do
+        # The lines from this case's own up to the next case's.
+        awk -v line="case $name" '$0 == line { on = 1; print; next }
+                                  /^case / { on = 0 } on' "$whole" >"$work/expected.txt"
+        if ! "$runcases" --case "$name" "$function" "$file" >"$work/alone.txt" \
+                2>"$work/alone.err"; then
+            cat "$work/alone.err"
+            fail "$function, case \"$name\" alone: does not pass"
+        elif ! cmp -s "$work/expected.txt" "$work/alone.txt"; then
+            fail "$function, case \"$name\" alone: not its lines of the whole transcript"
+            diff "$work/expected.txt" "$work/alone.txt" | head -10
+        else
+            echo "ok    $function, case \"$name\" alone"
+        fi
+    done
+
+    unknown="no such case, $function"
+    "$runcases" --case "$unknown" "$function" "$file" >"$work/alone.txt" 2>"$work/alone.err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ -s "$work/alone.txt" ] ||
+            ! grep -qF "no case named \"$unknown\"" "$work/alone.err"; then
+        fail "$function, unknown case: exit $status, standard error: $(cat "$work/alone.err")"
+    else
+        echo "ok    $function, unknown case: $(cat "$work/alone.err")"
+    fi
+done
+echo "one case alone: $failures failed"
+[ "$failures" -eq 0 ]
