@@ -123,3 +123,12 @@ foreach(name ${functions})
     set_tests_properties(host.pinned.${name} PROPERTIES FIXTURES_REQUIRED transcripts.${name})
 endforeach()
 
+
+# The runner's one case alone (--case NAME): the first, a middle and the last case of each
+# table give their lines of the whole transcript, and an unknown name fails.
+add_test(NAME runner.one_case
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/one_case.sh ${CMAKE_BINARY_DIR}/one-case ${own_runner}
+            quenlatMEX=${${MEX_PLATFORM}.file.quenlatMEX}
+            brastelMEX=${${MEX_PLATFORM}.file.brastelMEX})
+set_tests_properties(runner.one_case PROPERTIES ENVIRONMENT LD_LIBRARY_PATH=${own_host}
+    FIXTURES_REQUIRED built.${MEX_PLATFORM})
