@@ -258,6 +258,18 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
     }
 }
 
+// normalizeAll, then, after stores that bypass the cache, the one fence that orders them
+// before whatever the caller does next.
+template <int store>
+void normalizeAllFenced(const double* input, int32_t nSamples, int32_t nChannels,
+                        int32_t normFlag, double* out, double* scale, int32_t width)
+{
+    normalizeAll<store>(input, nSamples, nChannels, normFlag, out, scale, width);
+    if (streamingStore(store)) {
+        streamFence();
+    }
+}
+
 } // namespace
 
 void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nChannels,
@@ -265,18 +277,17 @@ void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nCha
                              int32_t store)
 {
     if (store == normStoreStreaming) {
-        normalizeAll<normStoreStreaming>(input, nSamples, nChannels, normFlag, out, scale,
-                                         width);
-        streamFence();
+        normalizeAllFenced<normStoreStreaming>(input, nSamples, nChannels, normFlag, out,
+                                               scale, width);
     } else if (store == normStoreAvxStreaming) {
-        normalizeAll<normStoreAvxStreaming>(input, nSamples, nChannels, normFlag, out, scale,
-                                            width);
-        streamFence();
+        normalizeAllFenced<normStoreAvxStreaming>(input, nSamples, nChannels, normFlag, out,
+                                                  scale, width);
     } else if (store == normStoreAvx) {
-        normalizeAll<normStoreAvx>(input, nSamples, nChannels, normFlag, out, scale, width);
+        normalizeAllFenced<normStoreAvx>(input, nSamples, nChannels, normFlag, out, scale,
+                                         width);
     } else {
-        normalizeAll<normStoreCached>(input, nSamples, nChannels, normFlag, out, scale,
-                                      width);
+        normalizeAllFenced<normStoreCached>(input, nSamples, nChannels, normFlag, out, scale,
+                                            width);
     }
 }
 

@@ -12,8 +12,9 @@
  *
  * No pragma undoes -ffast-math, which reorders sums, turns divisions into multiplications
  * by a reciprocal and assumes that no NaN or infinity occurs, so a build with it (-Ofast
- * too), or with one of those parts of it that the compiler shows by a macro, stops here.
- * The parts it does not show are undone below: clang defines no macro for
+ * too), or with one of those parts of it that the compiler shows by a macro, stops here
+ * (but for -fno-math-errno, -fno-signed-zeros and -fno-trapping-math, which change no
+ * result here). The parts it does not show are undone below: clang defines no macro for
  * -fassociative-math, -freciprocal-math or -funsafe-math-optimizations, and its
  * float_control(precise, on) turns them all off (and contraction on, which FP_CONTRACT OFF
  * then forbids again); where clang ignores float_control (ARM, in clang 14),

@@ -23,6 +23,21 @@ x87_arithmetic() {
     objdump -d --no-show-raw-insn "$1" | grep -cE '\s(f(add|sub|subr|mul|div|divr|sqrt|ld|ild|prem|scale)[lsp]?)\s' || true
 }
 
+# fenced_streams OBJDUMP FILE: FILE (x86 code) holds non-temporal stores, with which the
+# kernels write large outputs, and a fence (sfence or mfence) that orders them before the
+# host reads the output; no result test can see a missing fence. The stores lie in helpers
+# of the function that fences, so the check is per file: each holds one function, which
+# fences once after its streaming stores.
+fenced_streams() {
+    local code stores fences
+    code=$("$1" -d --no-show-raw-insn "$2")
+    stores=$(grep -cE '\s(v?movnt(pd|ps|dq|i[lq]?|q|sd|ss)|v?maskmov(dqu|q))\s' <<<"$code")
+    fences=$(grep -cE '\s[sm]fence(\s|$)' <<<"$code")
+    [ "$stores" -gt 0 ] && [ "$fences" -gt 0 ] && return 0
+    echo "      $stores non-temporal stores, $fences fences"
+    return 1
+}
+
 # From the host-call list LIST (src/mexapi/host_calls.txt): host_calls LIST PLATFORM [LIBRARY]
 # prints the symbols PLATFORM imports (from LIBRARY alone, if given), one a line;
 # host_libraries LIST PLATFORM the libraries it links, in their order.

@@ -37,5 +37,6 @@ check "no search path of the build machine" bash -c "! grep -qE '\((RPATH|RUNPAT
 check "no text relocations" bash -c "! grep -q TEXTREL <<<\"\$0\"" "$dynamic"
 check "stack not executable" bash -c "grep GNU_STACK <<<\"\$0\" | grep -qv RWE" "$headers"
 check "SSE2 arithmetic only, no x87" test "$(x87_arithmetic "$file")" = 0
+check "streaming stores, then a fence" fenced_streams objdump "$file"
 
 summary "$(basename "$file")"

@@ -54,6 +54,9 @@ fixups=$("$objdump" --macho --rebase --bind --lazy-bind "$file" | awk '$1 ~ /^__
 check "no text relocations (rebases and binds in ${fixups% } only)" \
     bash -c '! grep -qE "__TEXT" <<<"$0" && ! grep -qE "(nreloc|nlocrel|nextrel) +[1-9]" <<<"$1"' \
     "$fixups" "$headers"
+if [ "$processor" = x86_64 ]; then
+    check "streaming stores, then a fence" fenced_streams "$objdump" "$file"
+fi
 if [ "$processor" = aarch64 ]; then
     # Apple silicon maps memory in pages of 16 KiB.
     misaligned=

@@ -50,5 +50,6 @@ if [ "$format" = pei-x86-64 ]; then
         bash -c '[[ " $0 " == *" .pdata "* && " $0 " == *" .xdata "* ]]' "$sections"
 fi
 check "SSE2 arithmetic only, no x87" test "$(x87_arithmetic "$file")" = 0
+check "streaming stores, then a fence" fenced_streams objdump "$file"
 
 summary "$name"
