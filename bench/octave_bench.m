@@ -4,13 +4,13 @@
 %   quenlatMEX(X) beside zscore(X, 1) and floorMEX(X) (create the output, copy into it);
 %   brastelMEX beside the index idiom and floorMEX on a matrix of the output's size.
 %   The M versions in the help files (what a host with no compiled file runs) beside the
-%   compiled functions, on a mid-sized case of each: with Octave's sum, and with the loop
-%   that MATLAB runs (interpreted here; MATLAB compiles it).
+%   compiled functions, over a few sizes of each: bench/mversion_bench.m, which also runs
+%   on its own.
 function octave_bench(dist, floordir, outfile)
   addpath(dist);
   addpath(floordir);
   fid = fopen(outfile, 'w');
-  mversions(fid, dist);
+  mversion_bench(dist, fid);
   shapes = [1000000 8; 8000000 1];
   for k = 1:rows(shapes)
     X = rand(shapes(k, 1), shapes(k, 2));
@@ -31,32 +31,6 @@ function octave_bench(dist, floordir, outfile)
          @() x((1:blockSize)' + (0:nFrames - 1) * hopSize) .* w);
   report(fid, [name '/floor'], @() floorMEX(F));
   fclose(fid);
-endfunction
-
-function mversions(fid, dist)
-  addpath(fullfile(fileparts(mfilename('fullpath')), '..', 'tests', 'octave'));
-  folder = tempname();
-  mkdir(folder);
-  unwind_protect
-    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', 'octave');
-    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatLoop', 'loop');
-    fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', 'octave');
-    addpath(folder);
-    warning('off', 'quenlatbrastel:mFallback');
-    X = rand(10000, 8);
-    report(fid, 'oct/m/10000x8/quenlat', @() quenlatMEX(X));
-    report(fid, 'oct/m/10000x8/mversion', @() quenlatM(X));
-    report(fid, 'oct/m/10000x8/mloop', @() quenlatLoop(X));
-    x = rand(100000, 1);
-    w = rand(256, 1);
-    nFrames = floor((numel(x) - 256) / 128) + 1;
-    report(fid, 'oct/m/frame100000/brastel', @() brastelMEX(x, 256, 128, w, nFrames));
-    report(fid, 'oct/m/frame100000/mversion', @() brastelM(x, 256, 128, w, nFrames));
-    rmpath(folder);
-  unwind_protect_cleanup
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
-  end_unwind_protect
 endfunction
 
 function report(fid, name, f)

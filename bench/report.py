@@ -7,6 +7,11 @@
 SWEEP.norm and SWEEP.frame receive the sweep's time per element for bench/plot_bench.m;
 NOTES_MD (what bounds the figures) is appended to BENCHMARKS.md as it is.
 
+    report.py --mversions MVERSIONS_TXT BENCHMARKS_MD
+
+rewrites only the section of the M versions in BENCHMARKS_MD, from the lines that
+bench/mversion_bench.m wrote to MVERSIONS_TXT in a run of its own, and says so there.
+
 Every figure is a ratio of medians measured in the same run.
 """
 import json
@@ -44,7 +49,75 @@ def processor():
     return model
 
 
+def level3():
+    """" (L3 SIZE)" of the first processor, from sysfs, or nothing where it tells none."""
+    try:
+        with open("/sys/devices/system/cpu/cpu0/cache/index3/size") as f:
+            return " (L3 %sB)" % f.read().strip().replace("K", " Ki").replace("M", " Mi")
+    except OSError:
+        return ""
+
+
+MVERSION_TITLE = "## The M versions in Octave, against the compiled functions"
+
+
+def mversion_section(o, out, alone=False):
+    """The section of the M versions, from the lines of bench/mversion_bench.m in O."""
+    out(MVERSION_TITLE)
+    out("")
+    out("What a host with no compiled file runs: the M code in dist/quenlatMEX.m and")
+    out("dist/brastelMEX.m, same bits, end to end in Octave beside the compiled dist/*.mex,")
+    out("each variant called in turn in every repetition (bench/mversion_bench.m). The ratio")
+    out("falls as calls grow: what the M version costs on every call, whatever its size,")
+    out("weighs most on small calls. This table alone prints, after `make`, with")
+    out("`octave --eval \"addpath('bench'); mversion_bench('dist')\"` (about 20 seconds).")
+    if alone:
+        out("")
+        out("Measured in a run of its own (`mversion_bench('dist', FILE)`, then")
+        out("`python3 bench/report.py --mversions FILE BENCHMARKS.md`), on %s%s; the" % (
+            processor(), level3()))
+        out("tables above come from the last `make bench`.")
+    out("")
+    out("| case | M version / compiled |")
+    out("|---|---|")
+    loops = []
+    for key in o:
+        if not (key.startswith("oct/m/") and key.endswith("/compiled")):
+            continue
+        case = key[:-len("/compiled")]
+        parts = case.split("/")
+        if parts[2] == "quenlat":
+            rows, cols = parts[3].split("x")
+            label = "quenlatMEX(X), X %s x %s" % (rows, cols)
+        else:
+            label = "brastelMEX, %s samples, 256 / 128" % parts[3]
+        out("| %s | %.1f |" % (label, o[case + "/mversion"] / o[key]))
+        if case + "/mloop" in o:
+            loops.append((label, o[case + "/mloop"] / o[key]))
+    out("")
+    for label, r in loops:
+        out("With the sums in the loop that MATLAB runs (MATLAB compiles it; Octave interprets")
+        out("it), %s: %.0f x the compiled function." % (label, r))
+        out("")
+
+
+def mversions_only(mversions_txt, out_md):
+    """Rewrites the section of the M versions in OUT_MD, the rest as it is."""
+    with open(out_md) as f:
+        text = f.read().split("\n")
+    start = text.index(MVERSION_TITLE)
+    end = next(i for i in range(start + 1, len(text)) if text[i].startswith("## "))
+    lines = []
+    mversion_section(octave_times(mversions_txt), lines.append, alone=True)
+    with open(out_md, "w") as f:
+        f.write("\n".join(text[:start] + lines + text[end:]))
+    print("\n".join(lines))
+
+
 def main():
+    if sys.argv[1] == "--mversions":
+        mversions_only(sys.argv[2], sys.argv[3])
+        return
     context, t = medians(sys.argv[1])
     o = octave_times(sys.argv[2])
     sweep_csv, notes, out_md = sys.argv[3], sys.argv[4], sys.argv[5]
@@ -183,19 +256,7 @@ def main():
         r, o[key + "index"] / o[key + "floor"], verdict(r, 1.05)))
     out("")
 
-    out("## The M versions in Octave, against the compiled functions")
-    out("")
-    out("What a host with no compiled file runs: the M code in dist/quenlatMEX.m and")
-    out("dist/brastelMEX.m, same bits, end to end in Octave beside the compiled dist/*.mex.")
-    out("")
-    out("| case | M version / compiled |")
-    out("|---|---|")
-    for key, label in (("oct/m/10000x8/mversion", "quenlatMEX(X), X 10000 x 8, Octave's sum"),
-                       ("oct/m/10000x8/mloop", "quenlatMEX(X), X 10000 x 8, the sums in the loop MATLAB runs, interpreted by Octave"),
-                       ("oct/m/frame100000/mversion", "brastelMEX, 1e5 samples, 256 / 128")):
-        compiled = key.rsplit("/", 1)[0] + ("/brastel" if "frame" in key else "/quenlat")
-        out("| %s | %.1f |" % (label, o[key] / o[compiled]))
-    out("")
+    mversion_section(o, out)
 
     out("## Time per element against size")
     out("")

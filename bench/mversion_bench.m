@@ -1,0 +1,100 @@
+% SPDX-License-Identifier: BSD-3-Clause
+% mversion_bench(dist, out): the M versions in the help files of DIST (what a host with no
+% compiled file runs) against the compiled functions of DIST, end to end in Octave, over a
+% few sizes of each function. In each repetition every variant of a case is called once, in
+% turn, so that a slow spell of the shared machine falls on all of them alike; each time is
+% the median over the repetitions, and each ratio is that of two medians of the same run.
+% Prints a table of the ratios M version / compiled; with OUT (a file name, or the id of a
+% file open for writing), also writes one line per variant ("name seconds") there, for
+% bench/report.py.
+%   quenlatMEX(X) (mode 3): the M version as Octave runs it (Octave's sum) and, on the
+%   smallest case with more than one channel, with the sums in the loop that MATLAB runs
+%   (interpreted here, where MATLAB compiles it).
+%   brastelMEX(x, 256, 128, w, nFrames), the most frames the signal holds.
+% On its own, after make (the second line writes the figures into BENCHMARKS.md):
+%   octave --eval "addpath('bench'); mversion_bench('dist', 'build/mversions.txt')"
+%   python3 bench/report.py --mversions build/mversions.txt BENCHMARKS.md
+function mversion_bench(dist, out)
+  fid = -1;
+  if nargin >= 2 && ischar(out)
+    fid = fopen(out, 'w');
+    if fid < 0
+      error('mversion_bench: cannot write %s', out);
+    end
+  elseif nargin >= 2
+    fid = out;
+  end
+  addpath(dist);
+  addpath(fullfile(fileparts(mfilename('fullpath')), '..', 'tests', 'octave'));
+  folder = tempname();
+  mkdir(folder);
+  state = warning('query', 'quenlatbrastel:mFallback');
+  unwind_protect
+    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatM', 'octave');
+    fallback_copy(fullfile(dist, 'quenlatMEX.m'), folder, 'quenlatLoop', 'loop');
+    fallback_copy(fullfile(dist, 'brastelMEX.m'), folder, 'brastelM', 'octave');
+    addpath(folder);
+    warning('off', 'quenlatbrastel:mFallback');
+    printf('M version / compiled, end to end in Octave %s (median of each, side by side)\n', ...
+           OCTAVE_VERSION);
+    shapes = [1000 1; 10000 1; 10000 8; 100000 8; 1000000 1; 1000000 8];
+    for k = 1:rows(shapes)
+      X = rand(shapes(k, 1), shapes(k, 2));
+      name = sprintf('oct/m/quenlat/%dx%d', shapes(k, 1), shapes(k, 2));
+      variants = {'compiled', @() quenlatMEX(X); 'mversion', @() quenlatM(X)};
+      if shapes(k, 1) == 10000 && shapes(k, 2) == 8
+        variants(end + 1, :) = {'mloop', @() quenlatLoop(X)};
+      end
+      report(fid, sprintf('quenlatMEX(X), X %d x %d', shapes(k, 1), shapes(k, 2)), ...
+             name, variants);
+    end
+    for n = [10000 100000 1000000 10000000]
+      x = rand(n, 1);
+      w = rand(256, 1);
+      nFrames = floor((n - 256) / 128) + 1;
+      name = sprintf('oct/m/brastel/%d', n);
+      report(fid, sprintf('brastelMEX, %g samples, 256 / 128', n), name, ...
+             {'compiled', @() brastelMEX(x, 256, 128, w, nFrames); ...
+              'mversion', @() brastelM(x, 256, 128, w, nFrames)});
+    end
+    rmpath(folder);
+  unwind_protect_cleanup
+    if nargin >= 2 && ischar(out) && fid >= 0
+      fclose(fid);
+    end
+    warning(state.state, 'quenlatbrastel:mFallback');
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(folder, 's');
+  end_unwind_protect
+endfunction
+
+% Times the variants {name, f} of one case, interleaved, and prints their ratios to the
+% first (the compiled function).
+function report(fid, label, name, variants)
+  nv = rows(variants);
+  for v = 1:nv
+    variants{v, 2}();  % once untimed, so the first call's loading is not counted
+  endfor
+  n = 11;
+  t = zeros(n, nv);
+  for i = 1:n
+    for v = 1:nv
+      f = variants{v, 2};
+      tic;
+      y = f();
+      t(i, v) = toc;
+      clear y;
+    endfor
+  endfor
+  m = median(t, 1);
+  printf('%-40s compiled %9.3f ms', label, 1000 * m(1));
+  for v = 2:nv
+    printf(', %s %7.1f x', variants{v, 1}, m(v) / m(1));
+  endfor
+  printf('\n');
+  if fid >= 0
+    for v = 1:nv
+      fprintf(fid, '%s/%s %.9g\n', name, variants{v, 1}, m(v));
+    endfor
+  endif
+endfunction
