@@ -8,6 +8,8 @@
 # RUNNER is the case runner, HOST_DIR the folder of our test host's libraries, NORMAL_DIR the
 # folder of the normal build's quenlatMEX.mexa64 and brastelMEX.mexa64. RUN, if set, is the
 # command that runs code for an FMA-capable processor here (qemu-x86_64 -cpu Haswell).
+# OWN_API_DIR is the build's folder of its own host-call declarations (cmake/Mex.cmake,
+# MEX_OWN_API_DIR), which the entry points need beside src/mexapi.
 #
 # clang's -ffp-contract=fast is left out: it fuses whatever the sources say, and no macro
 # shows it (the README says never to pass it).
@@ -72,7 +74,7 @@ same_results() {
     for name in "${!function_sources[@]}"; do
         # shellcheck disable=SC2086
         (cd "$root" && "$compiler" -std=c++17 -O3 -march=haswell $flag -fPIC -shared \
-            -fno-exceptions -fno-rtti -Isrc/mexapi -DMEXAPI_OWN_DECLARATIONS \
+            -fno-exceptions -fno-rtti -Isrc/mexapi -I"$OWN_API_DIR" -DMEXAPI_OWN_DECLARATIONS \
             ${function_sources[$name]} -L"$host" -lmx -lmex -o "$dir/$name.so") \
             >"$dir/$name.build.log" 2>&1 || { echo "      $name: no build, see $dir/$name.build.log"; return 1; }
         LD_LIBRARY_PATH=$host "${run[@]}" "$runner" "$name" "$dir/$name.so" "$dir/$name.txt" \
