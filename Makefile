@@ -2,7 +2,8 @@
 # make        set up, then build every deliverable of every platform into dist/
 # make demo   set up, build, then call the functions in Octave and show what they return
 # make test   set up, build, then run every test
-# One tree alone: cmake --preset NAME && cmake --build --preset NAME (CMakePresets.json)
+# One tree alone: cmake --preset NAME && cmake --build --preset NAME (CMakePresets.json);
+#             add -DBUILD_TESTING=ON to the first for a tree whose tests build/linux64 runs
 # make clean  remove build/ and dist/
 # make octave-pkg  set up, build, then show the Octave package written to dist/
 # make release     set up, build, then show the release written to dist/release/: the

@@ -6,6 +6,8 @@
 #   mex_host_symbols(OUT LIBRARY PLATFORM...)     the symbols they import from LIBRARY
 #   mex_host_versions(OUT)                        the symbol versions the list names
 #   mex_host_versioned(OUT VERSION)               the symbols bound at VERSION, without it
+#   mex_host_creation_header(FILE PLATFORM)       writes the declaration of PLATFORM's
+#                                                 matrix-creation call (for src/mexapi/mexapi.h)
 #   mex_host_write(FILE CONTENT)                  writes a file made from the list; FILE keeps
 #                                                 its time stamp when it holds CONTENT already
 include_guard(GLOBAL)
@@ -116,6 +118,43 @@ function(mex_host_version_script out name)
     set(file ${CMAKE_BINARY_DIR}/mexapi/${name}.map)
     mex_host_write(${file} "${content}")
     set(${out} ${file} PARENT_SCOPE)
+endfunction()
+
+# Matrix creation is the one call whose name and size width differ between platforms. The
+# header FILE declares PLATFORM's, the one mxCreateDoubleMatrix... line of the list that serves
+# it, for our own declarations (src/mexapi/mexapi.h includes it): the call, named
+# MEXAPI_CREATE, and its size type mexapi_size with the signed type of the same width,
+# mexapi_signed_size. The interface the call belongs to gives the width: 7.0 (the suffix _700)
+# takes int sizes, 7.3 (the suffix _730, or the symbol version v7.3) the pointer-wide size_t.
+function(mex_host_creation_header file platform)
+    mex_host_symbols(calls mx ${platform})
+    list(FILTER calls INCLUDE REGEX "^mxCreateDoubleMatrix")
+    list(LENGTH calls count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "${MEX_HOST_CALLS}: ${platform} binds ${count} matrix-creation calls "
+            "(${calls}), not one")
+    endif()
+    string(REGEX REPLACE "@.*$" "" name ${calls})
+    if(calls MATCHES "_700$")
+        set(interface 7.0)
+        set(size int)
+        set(signed int32_t)
+    elseif(calls MATCHES "(_730|@v7\\.3)$")
+        set(interface 7.3)
+        set(size size_t)
+        set(signed int64_t)
+    else()
+        message(FATAL_ERROR "${MEX_HOST_CALLS}: the interface of ${calls} (${platform}) is "
+            "neither 7.0 (_700) nor 7.3 (_730, @v7.3)")
+    endif()
+    mex_host_write(${file}
+"/* Made by the build from src/mexapi/host_calls.txt (cmake/HostCalls.cmake): the matrix-creation
+   call of ${platform}, ${calls}, of the ${interface} interface. */
+typedef ${size} mexapi_size;
+typedef ${signed} mexapi_signed_size;
+mxArray* ${name}(mexapi_size rows, mexapi_size cols, int complexity);
+#define MEXAPI_CREATE ${name}
+")
 endfunction()
 
 function(mex_host_write file content)

@@ -10,48 +10,69 @@
 #   MEX_ELF, MEX_PE, MEX_MACHO   ON for the platform's binary format
 #
 # Which host call each platform binds, matrix creation among them, is in the host-call list
-# (mexapi/host_calls.txt, cmake/HostCalls.cmake); the oldest macOS each bundle loads on is
+# (src/mexapi/host_calls.txt, cmake/HostCalls.cmake); the oldest macOS each bundle loads on is
 # beside its sources (add_mex MACOS_MIN).
 
-include(${CMAKE_CURRENT_LIST_DIR}/HostCalls.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
-
-# A platform's line, entered in the list LIST (MEX_PLATFORMS or MEX_TEST_PLATFORMS).
-macro(mex_add_platform list name format processor suffix)
+# A platform's line, entered in the list LIST (MEX_PLATFORMS or MEX_TEST_PLATFORMS). Its label
+# reads "N-bit SYSTEM" or "N-bit SYSTEM on VARIANT", and gives MEX_BITS_NAME, MEX_SYSTEM_NAME
+# and MEX_VARIANT_NAME (empty without one).
+macro(mex_add_platform list name format processor suffix label)
     list(APPEND ${list} ${name})
     set(MEX_FORMAT_${name} ${format})
     set(MEX_PROCESSOR_${name} ${processor})
     set(MEX_SUFFIX_${name} ${suffix})
+    if(NOT "${label}" MATCHES "^([0-9]+)-bit ([^ ]+)( on (.+))?$")
+        message(FATAL_ERROR "cmake/Mex.cmake: the label of ${name}, \"${label}\", reads neither "
+            "\"N-bit SYSTEM\" nor \"N-bit SYSTEM on VARIANT\"")
+    endif()
+    set(MEX_BITS_${name} ${CMAKE_MATCH_1})
+    set(MEX_SYSTEM_${name} ${CMAKE_MATCH_2})
+    set(MEX_VARIANT_${name} "${CMAKE_MATCH_4}")
 endmacro()
 
-# The deliverable platforms, one line each: name, binary format, processor, file extension.
-# Their order is the order of each function's files in the toolbox archive (release/), so a
-# part of that archive's bytes.
+# The deliverable platforms, one line each: name, binary format, processor, file extension and
+# label. Their order is the order of each function's files in the toolbox archive (release/),
+# so a part of that archive's bytes. Every text that names the platforms is made from these
+# lines or held to them (cmake/PlatformTexts.cmake): the usage texts' line that names them
+# (src/mexapi/platforms.h), the contents page's extensions (src/help/mkhelp.cpp), and the
+# platform lists of README.md and release/README.txt (tests/release/platform_lists.py).
 set(MEX_PLATFORMS)
 macro(mex_platform)
     mex_add_platform(MEX_PLATFORMS ${ARGV})
 endmacro()
-mex_platform(windows64  pe     x86_64  .mexw64)
-mex_platform(windows32  pe     x86     .mexw32)
-mex_platform(linux64    elf    x86_64  .mexa64)
-mex_platform(linux32    elf    x86     .mexglx)
-mex_platform(macos64    macho  x86_64  .mexmaci64)
-mex_platform(macos-arm64 macho aarch64 .mexmaca64)
+mex_platform(windows64  pe     x86_64  .mexw64    "64-bit Windows")
+mex_platform(windows32  pe     x86     .mexw32    "32-bit Windows")
+mex_platform(linux64    elf    x86_64  .mexa64    "64-bit Linux")
+mex_platform(linux32    elf    x86     .mexglx    "32-bit Linux")
+mex_platform(macos64    macho  x86_64  .mexmaci64 "64-bit macOS on Intel")
+mex_platform(macos-arm64 macho aarch64 .mexmaca64 "64-bit macOS on Apple silicon")
 # The test-only platforms, run here under qemu (they make no deliverable), in lines of the same
 # form: 64-bit ARM Linux.
 set(MEX_TEST_PLATFORMS)
 macro(mex_test_platform)
     mex_add_platform(MEX_TEST_PLATFORMS ${ARGV})
 endmacro()
-mex_test_platform(linux-arm64 elf  aarch64 .so)
+mex_test_platform(linux-arm64 elf  aarch64 .so     "64-bit Linux on ARM")
+# The first macOS that runs on Apple silicon: no arm64 bundle can ask for an older one (the
+# contents page names it too).
+set(MEX_MACOS_FIRST_aarch64 11.0)
+
+# A script (cmake -P) that includes this file reads the tables above and nothing more.
+if(CMAKE_SCRIPT_MODE_FILE)
+    return()
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/HostCalls.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Manifest.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformTexts.cmake)
+# The committed texts made from the table say what it says, in every build.
+mex_check_platform_texts()
 
 # What a deliverable exports: mexFunction, and on Apple silicon also the function that tells
 # MATLAB which release built the file and which interface it binds (mexapi/apiversion.cpp),
 # which MATLAB's own mex puts into every file there.
 set(MEX_EXPORTS mexFunction)
 set(MEX_EXPORTS_macos-arm64 mexFunction mexfilerequiredapiversion)
-# The first macOS that runs on Apple silicon: no arm64 bundle can ask for an older one.
-set(MEX_MACOS_FIRST_aarch64 11.0)
 # The processor as Mach-O names it, in the target triple and the link stubs.
 set(MEX_MACHO_ARCH_x86_64 x86_64)
 set(MEX_MACHO_ARCH_aarch64 arm64)
@@ -71,6 +92,16 @@ set(MEX_PE OFF)
 set(MEX_MACHO OFF)
 string(TOUPPER ${MEX_FORMAT_${MEX_PLATFORM}} mex_format)
 set(MEX_${mex_format} ON)
+
+# Our own declarations of the host calls (src/mexapi/mexapi.h with MEXAPI_OWN_DECLARATIONS),
+# for every target that builds an entry point against our link stubs or our test host: they
+# link mex_own_api. The build writes this platform's matrix-creation call from the host-call
+# list into MEX_OWN_API_DIR/mexapi_creation.h, which mexapi.h then includes.
+set(MEX_OWN_API_DIR ${CMAKE_BINARY_DIR}/mexapi/own)
+mex_host_creation_header(${MEX_OWN_API_DIR}/mexapi_creation.h ${MEX_PLATFORM})
+add_library(mex_own_api INTERFACE)
+target_include_directories(mex_own_api INTERFACE ${PROJECT_SOURCE_DIR}/src/mexapi ${MEX_OWN_API_DIR})
+target_compile_definitions(mex_own_api INTERFACE MEXAPI_OWN_DECLARATIONS)
 
 # The platform's facts in the build's manifest, the matrix-creation call among them (the one
 # call whose name differs between platforms).
@@ -168,8 +199,7 @@ function(add_mex name)
     endif()
     cmake_parse_arguments(MEX "" "MACOS_MIN;OUTPUT_DIRECTORY" "SOURCES" ${ARGN})
     add_library(${name} MODULE ${MEX_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/mexapi)
-    target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
+    target_link_libraries(${name} PRIVATE mex_own_api)
     target_compile_options(${name} PRIVATE ${MEX_COMPILE_FLAGS})
     set_target_properties(${name} PROPERTIES
         PREFIX "" SUFFIX ${MEX_SUFFIX}

@@ -35,16 +35,13 @@ function(add_sanitized_mex name)
     set_property(GLOBAL PROPERTY MEX_SOURCES_${name} ${MEX_SOURCES})
 
     add_library(${name}_code STATIC ${MEX_SOURCES})
-    target_include_directories(${name}_code PUBLIC
-        ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/mexapi)
-    target_compile_definitions(${name}_code PUBLIC MEXAPI_OWN_DECLARATIONS)
+    target_include_directories(${name}_code PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name}_code PUBLIC mex_own_api)
     target_compile_options(${name}_code PUBLIC ${MEX_NUMERIC_FLAGS})
 
     add_library(${name} MODULE ${MEX_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/mexapi)
-    target_compile_definitions(${name} PRIVATE MEXAPI_OWN_DECLARATIONS)
     target_compile_options(${name} PRIVATE ${MEX_NUMERIC_FLAGS} -fvisibility=hidden)
-    target_link_libraries(${name} PRIVATE mx mex)
+    target_link_libraries(${name} PRIVATE mex_own_api mx mex)
     set_target_properties(${name} PROPERTIES
         PREFIX "" SUFFIX .so LIBRARY_OUTPUT_DIRECTORY ${MEX_SANITIZE_MODULE_DIR})
     mex_manifest(modules ${name})

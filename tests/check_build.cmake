@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# The test build.NAME: is the build NAME, in DIR, there with every file its manifest names?
-# If not, says what is missing and the command that makes it, and fails.
-#   cmake -DBUILD=NAME -DDIR=DIR -DFOUND=ON|OFF -DSOURCE=SOURCE_ROOT -DMAKE=TARGET
-#         -DFILES=FILE|FILE... -P check_build.cmake
-# (MAKE: the target of the top-level Makefile that makes the build: build, test-builds or
+# The test build.NAME: is the build NAME, in DIR, there, built with its tests, with every
+# file its manifest names? If not, says what is missing and the command that makes it, and
+# fails.
+#   cmake -DBUILD=NAME -DDIR=DIR -DFOUND=ON|OFF -DTESTED=ON|OFF -DSOURCE=SOURCE_ROOT
+#         -DMAKE=TARGET -DFILES=FILE|FILE... -P check_build.cmake
+# (TESTED: its manifest says it was built with its tests; MAKE: the target of the top-level
+# Makefile that makes the build with its tests: testing-deliverables, test-builds or
 # sanitized; NAME is its preset, CMakePresets.json.)
-set(configure "cmake --preset ${BUILD} && cmake --build --preset ${BUILD}")
+set(configure "cmake --preset ${BUILD} -DBUILD_TESTING=ON && cmake --build --preset ${BUILD}")
 if(NOT FOUND AND EXISTS ${DIR}/manifest.cmake)
     message("${BUILD}: the build in ${DIR} was made after this one was configured, so its tests")
     message("are not registered. Configure this build again (`cmake .` here; make test does).")
@@ -16,6 +18,29 @@ elseif(NOT FOUND)
     message("    ${configure}")
     message("then configure this build again (`cmake .` here) to register its tests.")
     message(FATAL_ERROR "${BUILD} build missing")
+endif()
+# Whether the build has its tests now, from its manifest as it is (it may have been built
+# again since this one was configured), and whether they were registered.
+set(tested_now OFF)
+if(EXISTS ${DIR}/manifest.cmake)
+    include(${DIR}/manifest.cmake)
+    if(manifest.testing)
+        set(tested_now ON)
+    endif()
+endif()
+if(NOT tested_now)
+    message("${BUILD}: the build in ${DIR} was made without its tests (BUILD_TESTING OFF),")
+    message("so it lacks what they run on (its case runner, test host or test bundle), and none")
+    message("of them are registered. Build it with its tests, in ${SOURCE}:")
+    message("    make ${MAKE}")
+    message("or this build alone:")
+    message("    ${configure}")
+    message("then configure this build again (`cmake .` here) to register its tests.")
+    message(FATAL_ERROR "${BUILD} build without its tests")
+elseif(NOT TESTED)
+    message("${BUILD}: the build in ${DIR} was made with its tests after this one was configured,")
+    message("so they are not registered. Configure this build again (`cmake .` here; make test does).")
+    message(FATAL_ERROR "${BUILD} build not registered")
 endif()
 string(REPLACE "|" ";" files "${FILES}")
 set(missing)

@@ -4,8 +4,11 @@
  * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
- *   mkhelp Contents OUTPUT.m VERSION DATE   the contents page: one line per function, and
- *                                           the version line (DATE as 22-Dec-2026)
+ *   mkhelp Contents OUTPUT.m VERSION DATE FILES
+ *                                           the contents page: one line per function, the
+ *                                           version line (DATE as 22-Dec-2026), and FILES,
+ *                                           the extensions of the platforms (made from the
+ *                                           platform table: cmake/PlatformTexts.cmake)
  *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE without its first line, the SPDX line,
  *                                           so that help shows the comment after the
  *                                           function line (the file keeps its licence block)
@@ -183,21 +186,48 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
            code + usageFunction(usage) + messageFunction(messages);
 }
 
-// The second line is the version line in the form ver reads.
-std::string contentsFile(const std::string& version, const std::string& date)
+// TEXT as comment lines of at most `width` characters, each "%   " and then as many words as
+// fit.
+std::string wrapped(const std::string& text, size_t width)
+{
+    const std::string indent = "%   ";
+    std::string out;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+            out += indent + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + indent + line + "\n";
+}
+
+// The second line is the version line in the form ver reads. FILES names the extension of
+// each platform: ".mexw64 and .mexw32 (Windows), ...".
+std::string contentsFile(const std::string& version, const std::string& date,
+                         const std::string& files)
 {
     return "% Signal toolbox: compiled channel normalization and framing\n"
            "% Version " + version + " " + date + "\n"
            "%\n"
            "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
            "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n"
-           "%\n"
-           "%   MATLAB picks the compiled file of its platform by extension: .mexw64 and\n"
-           "%   .mexw32 (Windows), .mexa64 and .mexglx (Linux), .mexmaci64 (macOS on Intel)\n"
-           "%   and .mexmaca64 (macOS on Apple silicon, 11.0 or later). The .mexmaca64 files\n"
-           "%   are tested in our own loader under emulation, not in MATLAB itself; no MATLAB\n"
-           "%   file is tested in MATLAB. Elsewhere quenlatMEX.m and brastelMEX.m run an M\n"
-           "%   version of each function. README.txt says more.\n" + licence;
+           "%\n" +
+           wrapped("MATLAB picks the compiled file of its platform by extension: " + files +
+                       ". The .mexmaca64 files are tested in our own loader under emulation, "
+                       "not in MATLAB itself; no MATLAB file is tested in MATLAB. Elsewhere "
+                       "quenlatMEX.m and brastelMEX.m run an M version of each function. "
+                       "README.txt says more.",
+                   81) +
+           licence;
 }
 
 } // namespace
@@ -222,8 +252,8 @@ int main(int argc, char** argv)
         }
         text = quenlat ? helpFile(argv[1], quenlatUsage, quenlatMessages, notes, code)
                        : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
-    } else if (argc == 5 && std::strcmp(argv[1], "Contents") == 0) {
-        text = contentsFile(argv[3], argv[4]);
+    } else if (argc == 6 && std::strcmp(argv[1], "Contents") == 0) {
+        text = contentsFile(argv[3], argv[4], argv[5]);
     } else if (argc == 4 && std::strcmp(argv[1], "Copy") == 0) {
         std::string source;
         if (!appendLines(argv[3], {}, source)) {
@@ -233,7 +263,7 @@ int main(int argc, char** argv)
         text = source.rfind(spdx, 0) == 0 ? source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
-                             "       mkhelp Contents OUTPUT.m VERSION DATE\n"
+                             "       mkhelp Contents OUTPUT.m VERSION DATE FILES\n"
                              "       mkhelp Copy OUTPUT.m SOURCE.m\n");
         return 2;
     }

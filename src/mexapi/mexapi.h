@@ -2,7 +2,7 @@
 /*
  * The host interface of the MEX functions: the few mx and mex calls they make.
  *
- * This is the one place that knows which build it is. Two ways in:
+ * Two ways in:
  *
  *  - Our own build defines MEXAPI_OWN_DECLARATIONS and gets the declarations below,
  *    written for exactly the calls the functions use. Nothing here includes a C or C++
@@ -11,14 +11,13 @@
  *  - Any other build (Octave's `mkoctfile --mex`, MATLAB's `mex`) gets the host's own
  *    mex.h, and the host decides the names and widths.
  *
- * Matrix creation is the one call whose name and size width differ between builds:
- *
- *   64-bit Windows, macOS on ARM      mxCreateDoubleMatrix_730   64-bit sizes
- *   64-bit Linux (and the 64-bit ARM  mxCreateDoubleMatrix       64-bit sizes, bound at
- *   Linux test build)                                            libmx version v7.3 by the
- *                                                                link (see mexapi/libmx.map)
- *   32-bit Windows and Linux, macOS   mxCreateDoubleMatrix_700   32-bit sizes
- *   on Intel
+ * Matrix creation is the one call whose name and size width differ between platforms. Our
+ * own build declares it from the host-call list (host_calls.txt), which names each
+ * platform's: the build writes the declaration for its platform into mexapi_creation.h in
+ * its own folder and puts that folder on the include path (cmake/Mex.cmake, mex_own_api).
+ * That header is not shipped, and need not be: the sources users build with their own mex
+ * or mkoctfile --mex (the toolbox archive, the Octave package, a clone) take the host's
+ * mex.h, on every platform, and never read it.
  *
  * The functions call createDoubleMatrix() below and never name a variant themselves.
  */
@@ -38,16 +37,6 @@
 
 #if defined(MEXAPI_OWN_DECLARATIONS)
 
-#if defined(_WIN64) || (defined(__APPLE__) && defined(__aarch64__))
-#define MEXAPI_CREATE_730 1
-#elif defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
-#define MEXAPI_CREATE_V73 1
-#elif defined(_WIN32) || defined(__linux__) || defined(__APPLE__)
-#define MEXAPI_CREATE_700 1
-#else
-#error "no matrix-creation call is known for this target"
-#endif
-
 extern "C" {
 
 typedef struct mxArray_tag mxArray;
@@ -62,13 +51,9 @@ bool mxIsComplex(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 bool mxIsDouble(const mxArray* array);
 
-#if MEXAPI_CREATE_730
-mxArray* mxCreateDoubleMatrix_730(size_t rows, size_t cols, int complexity);
-#elif MEXAPI_CREATE_V73
-mxArray* mxCreateDoubleMatrix(size_t rows, size_t cols, int complexity);
-#else
-mxArray* mxCreateDoubleMatrix_700(int rows, int cols, int complexity);
-#endif
+/* This platform's matrix creation, MEXAPI_CREATE, with its size type mexapi_size and the
+   signed type of that width, mexapi_signed_size. */
+#include "mexapi_creation.h"
 
 /* The host's console and its error channel; mexErrMsgTxt does not come back. */
 int mexPrintf(const char* format, ...);
@@ -88,13 +73,8 @@ MEXAPI_EXPORT void mexfilerequiredapiversion(unsigned int* builtByRelease,
    call takes 64-bit sizes, so a negative count reaches the host as a negative size. */
 static inline mxArray* createDoubleMatrix(int32_t rows, int32_t cols)
 {
-#if MEXAPI_CREATE_730
-    return mxCreateDoubleMatrix_730((size_t)(int64_t)rows, (size_t)(int64_t)cols, 0);
-#elif MEXAPI_CREATE_V73
-    return mxCreateDoubleMatrix((size_t)(int64_t)rows, (size_t)(int64_t)cols, 0);
-#else
-    return mxCreateDoubleMatrix_700(rows, cols, 0);
-#endif
+    return MEXAPI_CREATE((mexapi_size)(mexapi_signed_size)rows,
+                         (mexapi_size)(mexapi_signed_size)cols, 0);
 }
 
 #else /* a host's own mex.h */

@@ -10,6 +10,8 @@
 # folder of the normal build's quenlatMEX.mexa64 and brastelMEX.mexa64, which must give the
 # committed transcripts here too. RUN, if set, is the command that runs code for an
 # FMA-capable processor here (qemu-x86_64 -cpu Haswell). LLVM_OBJDUMP disassembles.
+# OWN_API_DIR is the build's folder of its own host-call declarations (cmake/Mex.cmake,
+# MEX_OWN_API_DIR), which the entry points need beside src/mexapi.
 set -u
 root=$1
 work=$2
@@ -122,7 +124,7 @@ same_results() {
     for name in "${!function_sources[@]}"; do
         # shellcheck disable=SC2086
         (cd "$root" && "$compiler" -std=c++17 -O3 -march=haswell "$@" -fPIC -shared \
-            -fno-exceptions -fno-rtti -Isrc/mexapi -DMEXAPI_OWN_DECLARATIONS \
+            -fno-exceptions -fno-rtti -Isrc/mexapi -I"$OWN_API_DIR" -DMEXAPI_OWN_DECLARATIONS \
             ${function_sources[$name]} -L"$host" -lmx -lmex -o "$dir/$name.so") \
             >"$dir/$name.build.log" 2>&1 || { echo "      $name: no build, see $dir/$name.build.log"; return 1; }
         LD_LIBRARY_PATH=$host "${run[@]}" "$runner" "$name" "$dir/$name.so" "$dir/$name.txt" \
