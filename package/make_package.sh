@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Writes the Octave package: the build rule under src/ and the files of the source tree that
-# the list SHIPPED names, each at its path (the sources under src/), the help files, the
-# contents page, the self-check and its case table under inst/, the package's own files and
-# NEWS at the top.
+# the list SHIPPED names, the sources each at its path under src/ and the others (the user
+# guide) in doc/, which pkg install copies into the installed package's folder; the help
+# files, the contents page, the self-check and its case table under inst/; the package's own
+# files and NEWS at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR MAKEFILE NAME-VERSION DATE
 # (SHIPPED: one path a line, relative to SOURCE_ROOT, cmake/Shipped.cmake; MAKEFILE: the
 # build rule made from package/Makefile.in; NAME-VERSION, the package's top folder, and
@@ -25,8 +26,12 @@ cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
 cp "$root/NEWS" "$top/"
 cp "$makefile" "$top/src/Makefile"
 while read -r file; do
-    mkdir -p "$(dirname "$top/$file")"
-    cp "$root/$file" "$top/$file"
+    case $file in
+        src/*) into=$top/$file ;;
+        *) into=$top/doc/$(basename "$file") ;;
+    esac
+    mkdir -p "$(dirname "$into")"
+    cp "$root/$file" "$into"
 done <"$shipped"
 cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel_selftest}.m "$top/inst/"
 cp "$help/quenlatbrastel_cases.txt" "$top/inst/"

@@ -22,8 +22,9 @@ import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
 # the help files, the self-check and its case table, the release's own texts (LICENSE, NEWS,
-# README.txt), then the files of the source tree, each at its path. The Octave .mex files
-# are not among them: they depend on the Octave that built them.
+# README.txt), then the files of the source tree, each at its path (the user guide README.md
+# beside README.txt, the sources under src/). The Octave .mex files are not among them: they
+# depend on the Octave that built them.
 HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel_selftest.m",
               "quenlatbrastel_cases.txt"]
 

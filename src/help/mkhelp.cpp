@@ -197,7 +197,8 @@ std::string contentsFile(const std::string& version, const std::string& date)
            "%   and .mexmaca64 (macOS on Apple silicon, 11.0 or later). The .mexmaca64 files\n"
            "%   are tested in our own loader under emulation, not in MATLAB itself; no MATLAB\n"
            "%   file is tested in MATLAB. Elsewhere quenlatMEX.m and brastelMEX.m run an M\n"
-           "%   version of each function. README.txt says more.\n" + licence;
+           "%   version of each function. README.md beside this file says more (in the\n"
+           "%   Octave package: doc/README.md in the package's folder).\n" + licence;
 }
 
 } // namespace

@@ -39,9 +39,14 @@ run() {
 }
 
 # Where each archive holds a file of the list: the toolbox archive at its path, the package
-# too.
+# a source at its path too and the guide in doc/.
 in_zip() { echo "$work/zip/$top/$1"; }
-in_package() { echo "$work/package/$top/$1"; }
+in_package() {
+    case $1 in
+        src/*) echo "$work/package/$top/$1" ;;
+        *) echo "$work/package/$top/doc/$(basename "$1")" ;;
+    esac
+}
 
 # carried WHEN: each file of the list, in the archive and the package of the release folder
 # and in the package of dist/, as it is in the copy's source tree.
@@ -68,7 +73,10 @@ check "the package and the toolbox archive carry the sources" carried
 # comes a second after the build, for a file system that keeps whole seconds.
 sleep 1
 while read -r file <&3; do
-    echo "// A line added to this file." >>"$tree/$file"
+    case $file in
+        *.md) echo "A line added to the guide." >>"$tree/$file" ;;
+        *) echo "// A line added to this file." >>"$tree/$file" ;;
+    esac
     check "$file changed, built again" run cmake --build "$tree/b" -j "$jobs" &&
         check "the package and the toolbox archive carry it" carried
 done 3<"$tree/b/shipped.txt"
