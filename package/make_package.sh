@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Writes the Octave package: the sources and the build rule under src/, the help files, the
-# contents page, the self-check and its case table under inst/, the package's own files and NEWS at the top.
-#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT HELP_DIR MAKEFILE NAME-VERSION DATE
-# (MAKEFILE: the build rule made from package/Makefile.in; NAME-VERSION, the package's top
-# folder, and DATE, YYYY-MM-DD, from package/DESCRIPTION: package/CMakeLists.txt)
+# Writes the Octave package: the build rule under src/ and the files of the source tree that
+# the list SHIPPED names, the sources each at its path under src/ and the others (the user
+# guide) in doc/, which pkg install copies into the installed package's folder; the help
+# files, the contents page, the self-check and its case table under inst/; the package's own
+# files and NEWS at the top.
+#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR MAKEFILE NAME-VERSION DATE
+# (SHIPPED: one path a line, relative to SOURCE_ROOT, cmake/Shipped.cmake; MAKEFILE: the
+# build rule made from package/Makefile.in; NAME-VERSION, the package's top folder, and
+# DATE, YYYY-MM-DD, from package/DESCRIPTION: package/CMakeLists.txt)
 set -eu
 output=$1
 root=$2
-help=$3
-makefile=$4
-package=$5
-date=$6
+shipped=$3
+help=$4
+makefile=$5
+package=$6
+date=$7
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -20,11 +25,14 @@ mkdir -p "$top/inst" "$top/src"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
 cp "$root/NEWS" "$top/"
 cp "$makefile" "$top/src/Makefile"
-shopt -s nullglob
-for dir in mexapi simd normalization framing; do
-    mkdir "$top/src/$dir"
-    cp "$root/src/$dir"/*.{h,cpp,inc} "$top/src/$dir/"
-done
+while read -r file; do
+    case $file in
+        src/*) into=$top/$file ;;
+        *) into=$top/doc/$(basename "$file") ;;
+    esac
+    mkdir -p "$(dirname "$into")"
+    cp "$root/$file" "$into"
+done <"$shipped"
 cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel_selftest}.m "$top/inst/"
 cp "$help/quenlatbrastel_cases.txt" "$top/inst/"
 

@@ -3,14 +3,16 @@
 """Writes the release folder: the toolbox archive for MATLAB users, the Octave package, and
 SHA256SUMS over both (the format `sha256sum -c` checks).
 
-    make_release.py SOURCE_ROOT DIST_DIR OUTPUT_DIR NAME VERSION DATE DAY DELIVERABLE...
+    make_release.py SOURCE_ROOT SHIPPED DIST_DIR OUTPUT_DIR NAME VERSION DATE DAY
+                    DELIVERABLE...
 
-NAME, VERSION and DATE (YYYY-MM-DD; DAY the same as 22-Dec-2026) are those of
-package/DESCRIPTION, as the build reads them (package/CMakeLists.txt). DELIVERABLE: the name
-of each MATLAB deliverable in DIST_DIR, in archive order (the build gives them from its
-platform table). The same inputs give the same bytes:
-the archive's entries are in a fixed order, dated by the release date (not the clock), with
-fixed permissions and no owner, time zone or other extra fields.
+SHIPPED: the files of the source tree that the archive carries, one path a line relative to
+SOURCE_ROOT (cmake/Shipped.cmake). NAME, VERSION and DATE (YYYY-MM-DD; DAY the same as
+22-Dec-2026) are those of package/DESCRIPTION, as the build reads them
+(package/CMakeLists.txt). DELIVERABLE: the name of each MATLAB deliverable in DIST_DIR, in
+archive order (the build gives them from its platform table). The same inputs give the same
+bytes: the archive's entries are in a fixed order, dated by the release date (not the clock),
+with fixed permissions and no owner, time zone or other extra fields.
 """
 import hashlib
 import os
@@ -20,15 +22,11 @@ import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
 # the help files, the self-check and its case table, the release's own texts (LICENSE, NEWS,
-# README.txt), then the sources. The Octave .mex files are not among them: they depend on the
-# Octave that built them.
+# README.txt), then the files of the source tree, each at its path (the user guide README.md
+# beside README.txt, the sources under src/). The Octave .mex files are not among them: they
+# depend on the Octave that built them.
 HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel_selftest.m",
               "quenlatbrastel_cases.txt"]
-# Last, under src/, the sources and headers from which a host with no compiled file builds
-# both functions with its own mex or mkoctfile --mex (README.txt gives the lines): these
-# folders of the source tree, their files of these extensions, in name order.
-SOURCE_DIRS = ["mexapi", "simd", "normalization", "framing"]
-SOURCE_EXTENSIONS = (".h", ".cpp", ".inc")
 
 
 def fail(message):
@@ -67,15 +65,23 @@ def read(path):
         return f.read()
 
 
-# The src/ folder of the archive: each source folder, then its files.
-def source_files(root):
-    files = [("src/", b"")]
-    for folder in SOURCE_DIRS:
-        files.append(("src/%s/" % folder, b""))
-        for name in sorted(os.listdir(os.path.join(root, "src", folder))):
-            if name.endswith(SOURCE_EXTENSIONS):
-                files.append(("src/%s/%s" % (folder, name),
-                              read(os.path.join(root, "src", folder, name))))
+# The files of the source tree that the list SHIPPED names, in its order, each at its path;
+# each folder comes just before its first file. Among them, under src/, the sources and
+# headers from which a host with no compiled file builds both functions with its own mex or
+# mkoctfile --mex (README.txt gives the lines).
+def shipped_files(root, shipped):
+    with open(shipped, encoding="utf-8") as f:
+        paths = [line.strip() for line in f if line.strip()]
+    files = []
+    folders = set()
+    for path in paths:
+        parts = path.split("/")[:-1]
+        for depth in range(1, len(parts) + 1):
+            folder = "/".join(parts[:depth]) + "/"
+            if folder not in folders:
+                folders.add(folder)
+                files.append((folder, b""))
+        files.append((path, read(os.path.join(root, path))))
     return files
 
 
@@ -88,11 +94,11 @@ def sha256(path):
 
 
 def main():
-    if len(sys.argv) < 9:
-        fail("usage: make_release.py SOURCE_ROOT DIST_DIR OUTPUT_DIR NAME VERSION DATE DAY "
-             "DELIVERABLE...")
-    root, dist, out, name, version, iso_date, day = sys.argv[1:8]
-    deliverables = sys.argv[8:]
+    if len(sys.argv) < 10:
+        fail("usage: make_release.py SOURCE_ROOT SHIPPED DIST_DIR OUTPUT_DIR NAME VERSION DATE "
+             "DAY DELIVERABLE...")
+    root, shipped, dist, out, name, version, iso_date, day = sys.argv[1:9]
+    deliverables = sys.argv[9:]
     date = tuple(int(part) for part in iso_date.split("-"))
 
     news = read(os.path.join(root, "NEWS"))
@@ -111,7 +117,7 @@ def main():
     files += [("LICENSE", read(os.path.join(root, "LICENSE"))),
               ("NEWS", news),
               ("README.txt", readme.encode("utf-8"))]
-    files += source_files(root)
+    files += shipped_files(root, shipped)
     package = read(os.path.join(dist, package_name))
 
     os.makedirs(out, exist_ok=True)

@@ -17,10 +17,10 @@ function fallbackWarning(name, sources)
   if exist(fullfile(folder, 'src'), 'dir')
     flags = '-Isrc/mexapi';
     sources = regexprep(sources, '(\S+)', 'src/$1');
-    where = 'in that folder, whose src holds the sources (README.txt tells more)';
+    where = 'in that folder, whose src holds the sources (README.md there tells more)';
   else
     flags = '-Imexapi';
-    where = 'in the toolbox sources (README.md tells more)';
+    where = 'in the src folder of a clone of the toolbox sources (README.md there tells more)';
   end
   if exist('OCTAVE_VERSION', 'builtin') ~= 0
     build = ['pkg install the quenlatbrastel package, which compiles it, or run ' ...

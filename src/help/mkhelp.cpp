@@ -225,7 +225,8 @@ std::string contentsFile(const std::string& version, const std::string& date,
                        ". The .mexmaca64 files are tested in our own loader under emulation, "
                        "not in MATLAB itself; no MATLAB file is tested in MATLAB. Elsewhere "
                        "quenlatMEX.m and brastelMEX.m run an M version of each function. "
-                       "README.txt says more.",
+                       "README.md beside this file says more (in the Octave package: "
+                       "doc/README.md in the package's folder).",
                    81) +
            licence;
 }

@@ -33,6 +33,9 @@ function results = package_tests(tarball, name)
           strncmp(found, home, numel(home)) && numel(found) > 4 && strcmp(found(end-3:end), '.mex'));
     end
 
+    % The guide where the help texts send a package's user: doc/ in the package's folder.
+    results(end+1) = result('the guide installed as doc/README.md', ...
+        exist(fullfile(home, 'doc', 'README.md'), 'file') == 2);
     results(end+1) = result('news names this version', ~isempty(strfind(evalc(['news ' name]), ...
         sprintf('changes in %s %s ', name, installed{1}.version))));
 

@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# What the two source archives carry from the source tree, written here alone: the toolbox
+# archive (release/) and the Octave package (package/) ship exactly these files, and each
+# archive's build depends on exactly these. Both ship the user guide: the toolbox archive at
+# its top, beside README.txt, the package in doc/, where an installed package keeps its
+# documents. Both ship the sources and headers of these folders, with these extensions, each
+# at its path under src/, from which a host builds both functions with its own compiler.
+set(MEX_SHIPPED_GUIDE README.md)
+set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing)
+set(MEX_SHIPPED_EXTENSIONS h cpp inc)
+
+# MEX_SHIPPED: the files, by their path in the source tree: the guide, then the sources
+# folder by folder in the order above and in name order within a folder (the toolbox archive
+# holds them in this order).
+# A file added to or removed from these folders runs CMake again (CONFIGURE_DEPENDS).
+# MEX_SHIPPED_LIST: the same list, one path a line, in BUILD/shipped.txt, which the archives'
+# scripts read; it is rewritten only when the list changes.
+set(MEX_SHIPPED ${MEX_SHIPPED_GUIDE})
+foreach(folder IN LISTS MEX_SHIPPED_FOLDERS)
+    set(patterns ${MEX_SHIPPED_EXTENSIONS})
+    list(TRANSFORM patterns PREPEND ${PROJECT_SOURCE_DIR}/${folder}/*.)
+    file(GLOB files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${patterns})
+    list(SORT files)
+    list(APPEND MEX_SHIPPED ${files})
+endforeach()
+set(MEX_SHIPPED_LIST ${CMAKE_BINARY_DIR}/shipped.txt)
+list(JOIN MEX_SHIPPED "\n" shipped_lines)
+file(CONFIGURE OUTPUT ${MEX_SHIPPED_LIST} CONTENT "${shipped_lines}\n" @ONLY)
+# The same files by their full paths, for the archives' dependencies.
+list(TRANSFORM MEX_SHIPPED PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE MEX_SHIPPED_FILES)
+list(APPEND MEX_SHIPPED_FILES ${MEX_SHIPPED_LIST})
