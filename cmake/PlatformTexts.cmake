@@ -155,6 +155,10 @@ function(mex_check_platform_texts)
     if(EXISTS ${MEX_PLATFORMS_HEADER})
         file(READ ${MEX_PLATFORMS_HEADER} found)
     endif()
+    # The line the usage texts take is what must agree; a comment added elsewhere in the
+    # file changes no text.
+    string(REGEX MATCH "#define PLATFORMS_USAGE_LINE[^\n]*" found "${found}")
+    string(REGEX MATCH "#define PLATFORMS_USAGE_LINE[^\n]*" expected "${expected}")
     if(NOT found STREQUAL expected)
         get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
         message(FATAL_ERROR "src/mexapi/platforms.h is not what the platform table in "
