@@ -66,6 +66,7 @@ size_t mxGetN(const mxArray* a) { return a->cols; }
 double* mxGetPr(const mxArray* a) { return a->data; }
 double mxGetScalar(const mxArray* a) { return a->scalar; }
 bool mxIsNumeric(const mxArray*) { return true; }
+bool mxIsLogical(const mxArray*) { return false; }
 bool mxIsComplex(const mxArray*) { return false; }
 bool mxIsSparse(const mxArray*) { return false; }
 bool mxIsDouble(const mxArray*) { return true; }

@@ -4,9 +4,9 @@
  *
  * A wrongly formed call (fewer than five inputs, more than one output, a signal of more
  * than one column) gets the usage text and a normal return. Otherwise the signal must be
- * real double data, blockSize and nFrames must not be negative, the frames must lie inside
- * the signal and the window must cover a frame; the output is created in slot 0 before
- * frameSignal fills it.
+ * real double data, blockSize, hopSize and nFrames numbers (numeric or logical, not empty),
+ * blockSize and nFrames not negative, the frames must lie inside the signal and the window
+ * must cover a frame; the output is created in slot 0 before frameSignal fills it.
  */
 #include "frame_signal.h"
 #include "mexapi.h"
@@ -41,9 +41,22 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
         return;
     }
 
+    // Each scalar parameter must be a number the host can read, checked as it is read.
     const double* input = mxGetPr(prhs[0]);
+    if (!isScalarParameter(prhs[1])) {
+        mexErrMsgTxt(message::blockSizeNotNumber);
+        return;
+    }
     const int32_t blockSize = scalarArgument(prhs[1]);
+    if (!isScalarParameter(prhs[2])) {
+        mexErrMsgTxt(message::hopSizeNotNumber);
+        return;
+    }
     const int32_t hopSize = scalarArgument(prhs[2]);
+    if (!isScalarParameter(prhs[4])) {
+        mexErrMsgTxt(message::nFramesNotNumber);
+        return;
+    }
     const int32_t nFrames = scalarArgument(prhs[4]);
     // Only real double data is asked for its data: a host may have none to hand over for
     // another kind of array (Octave ends the whole session on mxGetPr of a function handle
@@ -66,8 +79,11 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
             return;
         }
         const int64_t needed = (int64_t)(nFrames - 1) * hopSize + blockSize;
-        if ((uint64_t)needed > elementCount(prhs[0])) {
-            mexErrMsgTxt(message::signalTooShort);
+        const uint64_t holds = elementCount(prhs[0]);
+        if ((uint64_t)needed > holds) {
+            const uint64_t numbers[2] = {holds, (uint64_t)needed};
+            char text[160];
+            mexErrMsgTxt(messageWithNumbers(text, sizeof text, message::signalTooShort, numbers, 2));
             return;
         }
         if (!windowIsDouble || elementCount(prhs[3]) < (uint64_t)blockSize) {

@@ -23,9 +23,9 @@ function plhs = mexFunction(nlhs, prhs)
     hostError('brastelMEX', errorText('notRealSignal'));
   end
 
-  blockSize = scalarArgument(prhs{2}, 'brastelMEX', 'blockSize');
-  hopSize = scalarArgument(prhs{3}, 'brastelMEX', 'hopSize');
-  nFrames = scalarArgument(prhs{5}, 'brastelMEX', 'nFrames');
+  blockSize = scalarArgument(prhs{2}, 'brastelMEX', 'blockSizeNotNumber');
+  hopSize = scalarArgument(prhs{3}, 'brastelMEX', 'hopSizeNotNumber');
+  nFrames = scalarArgument(prhs{5}, 'brastelMEX', 'nFramesNotNumber');
   window = prhs{4};
 
   if blockSize < 0 || nFrames < 0
@@ -42,7 +42,9 @@ function plhs = mexFunction(nlhs, prhs)
   % far more samples than any array holds.
   needed = (nFrames - 1) * hopSize + blockSize;
   if needed > numel(input)
-    hostError('brastelMEX', errorText('signalTooShort'));
+    exact = int64(nFrames - 1) * int64(hopSize) + int64(blockSize);
+    hostError('brastelMEX', messageWithNumbers(errorText('signalTooShort'), ...
+                                               {int64(numel(input)), exact}));
   end
   if ~isRealDouble(window) || numel(window) < blockSize
     hostError('brastelMEX', errorText('windowTooShort'));

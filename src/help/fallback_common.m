@@ -1,7 +1,8 @@
 % SPDX-License-Identifier: BSD-3-Clause
 % The conventions both M versions share with the compiled entry points: how the host
-% reports an error, reads a size and reads a scalar parameter, which arrays count as real
-% double data, and the one warning that says this is the M version.
+% reports an error, reads a size and reads a scalar parameter (and which arrays may be one),
+% which arrays count as real double data, how a message takes its numbers, and the one
+% warning that says this is the M version.
 
 % On the first call in a session: this is the M version, and how to get a compiled one
 % (from the sources in the folder's src/, which the toolbox archive holds). The notice is
@@ -63,13 +64,14 @@ function ok = isRealDouble(a)
 end
 
 % mxGetScalar(a), truncated toward zero to a 32-bit signed integer; NaN, the infinities and
-% every value whose truncation lies outside the 32-bit range give -2147483648. The host
-% reads the first element of a numeric, logical or character array (its real part), and
-% the first stored (nonzero) element of a sparse one, or 0 when it stores none. An empty
-% array and an array with no numbers (cell, struct, function handle, object) cannot be read:
-% the host raises an error of its own there, in its own words.
-function value = scalarArgument(a, name, parameter)
-  numbers = isnumeric(a) || islogical(a) || ischar(a);
+% every value whose truncation lies outside the 32-bit range give -2147483648. a must be
+% numeric or logical and hold at least one element, else the call ends with the message id
+% (as the compiled function's check). The host reads the first element (its real part), and
+% of a sparse array the first stored (nonzero) element, or 0 when it stores none.
+function value = scalarArgument(a, name, id)
+  if ~(isnumeric(a) || islogical(a)) || isempty(a)
+    hostError(name, errorText(id));
+  end
   if issparse(a)
     stored = nonzeros(a);
     if isempty(stored)
@@ -77,19 +79,32 @@ function value = scalarArgument(a, name, parameter)
     else
       x = real(double(stored(1)));
     end
-  elseif numbers && ~isempty(a)
-    x = real(double(a(1)));
   else
-    if numbers
-      what = 'an empty array';
-    else
-      what = ['a value of class ' class(a)];
-    end
-    hostError(name, sprintf('%s cannot be read as a number from %s.', parameter, what));
+    x = real(double(a(1)));
   end
   if x > -2147483649 && x < 2147483648
     value = fix(x);
   else
     value = -2147483648;
+  end
+end
+
+% text with each %u replaced by the next of values (nonnegative integers of class int64) in
+% decimal, every digit exact, as the compiled function's messageWithNumbers.
+function text = messageWithNumbers(text, values)
+  for k = 1:numel(values)
+    at = strfind(text, '%u');
+    v = values{k};
+    digits = '';
+    ten = int64(10);
+    while true
+      q = idivide(v, ten);
+      digits = [char(48 + double(v - q * ten)) digits];
+      v = q;
+      if v == 0
+        break;
+      end
+    end
+    text = [text(1:at(1) - 1) digits text(at(1) + 2:end)];
   end
 end

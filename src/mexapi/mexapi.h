@@ -47,6 +47,7 @@ size_t mxGetN(const mxArray* array);
 double* mxGetPr(const mxArray* array);
 double mxGetScalar(const mxArray* array);
 bool mxIsNumeric(const mxArray* array);
+bool mxIsLogical(const mxArray* array);
 bool mxIsComplex(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 bool mxIsDouble(const mxArray* array);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 /*
- * Conventions shared by the entry points: how a scalar parameter becomes a count, how a
- * usage text is printed, and which arrays count as real double data.
+ * Conventions shared by the entry points: which arrays a scalar parameter may be, how it
+ * becomes a count, how a usage text is printed, which arrays count as real double data, and
+ * how a message takes its numbers.
  */
 #ifndef MEXAPI_MEXHELPERS_H
 #define MEXAPI_MEXHELPERS_H
@@ -19,7 +20,17 @@ static inline int32_t scalarToInt32(double value)
     return (int32_t)value;
 }
 
-/* mxGetScalar(array), converted as above. */
+/* True for an array the host reads a number from: numeric or logical, of at least one
+   element. Text, a cell, a struct, a function handle, an object and an empty array are not
+   (the host defines no scalar of them). The host then reads the first element (of a sparse
+   array the first stored one, 0 when none is stored), its real part, converted to double. */
+static inline bool isScalarParameter(const mxArray* array)
+{
+    return (mxIsNumeric(array) || mxIsLogical(array)) && mxGetM(array) != 0 &&
+           mxGetN(array) != 0;
+}
+
+/* mxGetScalar(array), converted as above; array is a scalar parameter. */
 static inline int32_t scalarArgument(const mxArray* array)
 {
     return scalarToInt32(mxGetScalar(array));
@@ -46,6 +57,47 @@ static inline bool isRealDouble(const mxArray* array)
 static inline uint64_t elementCount(const mxArray* array)
 {
     return (uint64_t)mxGetM(array) * (uint64_t)mxGetN(array);
+}
+
+/* Writes text into buffer (capacity bytes, at least 1), each "%u" in it replaced by the next
+   of values in decimal; the result is cut short, never past the buffer, and always ends with
+   a NUL. Our own formatter, since the deliverables import nothing from a C runtime; digits
+   by subtraction of powers of ten, as a 64-bit division is a runtime call on 32-bit x86. */
+static inline const char* messageWithNumbers(char* buffer, size_t capacity, const char* text,
+                                             const uint64_t* values, size_t count)
+{
+    static const uint64_t powers[20] = {
+        10000000000000000000u, 1000000000000000000u, 100000000000000000u,
+        10000000000000000u,    1000000000000000u,    100000000000000u,
+        10000000000000u,       1000000000000u,       100000000000u,
+        10000000000u,          1000000000u,          100000000u,
+        10000000u,             1000000u,             100000u,
+        10000u,                1000u,                100u,
+        10u,                   1u};
+    size_t at = 0;
+    size_t next = 0;
+    for (const char* c = text; *c != '\0' && at + 1 < capacity; ++c) {
+        if (c[0] != '%' || c[1] != 'u' || next == count) {
+            buffer[at++] = *c;
+            continue;
+        }
+        uint64_t v = values[next++];
+        bool leading = true;
+        for (size_t k = 0; k < 20 && at + 1 < capacity; ++k) {
+            char digit = '0';
+            while (v >= powers[k]) {
+                v -= powers[k];
+                ++digit;
+            }
+            leading = leading && digit == '0' && k < 19;
+            if (!leading) {
+                buffer[at++] = digit;
+            }
+        }
+        ++c;
+    }
+    buffer[at] = '\0';
+    return buffer;
 }
 
 #endif

@@ -3,8 +3,9 @@
  * quenlatMEX: [out,scale] = quenlatMEX(input,normFlag)
  *
  * Checks the argument counts, creates the outputs and hands the data to
- * normalizeChannels. out is stored in slot 0 before the mode is read; scale is created
- * only once the mode is accepted, and only when two outputs are requested.
+ * normalizeChannels. out is stored in slot 0 before the mode is read (and normFlag checked
+ * for being a number); scale is created only once the mode is accepted, and only when two
+ * outputs are requested.
  */
 #include "mexapi.h"
 #include "mexhelpers.h"
@@ -67,6 +68,10 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
 
     int32_t normFlag = 3;
     if (nrhs > 1) {
+        if (!isScalarParameter(prhs[1])) {
+            mexErrMsgTxt(message::flagNotNumber);
+            return;
+        }
         normFlag = scalarArgument(prhs[1]);
         if (normFlag < 0 || normFlag > 3) {
             mexErrMsgTxt(message::invalidFlag);

@@ -39,7 +39,7 @@ function plhs = mexFunction(nlhs, prhs)
   % here it is made only once the call goes through.
   normFlag = 3;
   if nrhs > 1
-    normFlag = scalarArgument(prhs{2}, 'quenlatMEX', 'normFlag');
+    normFlag = scalarArgument(prhs{2}, 'quenlatMEX', 'flagNotNumber');
     if normFlag < 0 || normFlag > 3
       hostError('quenlatMEX', errorText('invalidFlag'));
     end

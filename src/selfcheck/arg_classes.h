@@ -21,8 +21,11 @@ enum MxhostClass {
     MXHOST_UINT64,
     /* An array of no numeric class (a cell, a struct, a function handle, an object): it has
        no data a MEX function may read. Asked for its data (mxGetPr), a host has none to
-       give; Octave aborts the whole session, and so does this host. Its scalar value is 0. */
+       give; Octave aborts the whole session, and so does this host. Its scalar value is 0.
+       The case table exports it as a cell; MXHOST_STRUCT is the same array, exported as a
+       struct. */
     MXHOST_OPAQUE,
+    MXHOST_STRUCT,
 };
 
 #endif

@@ -26,6 +26,27 @@ Case frames(std::string name, Arg input, double blockSize, double hopSize, Arg w
                 std::move(outputs));
 }
 
+// The same with parameters of any class.
+Case framesOf(std::string name, Arg input, Arg blockSize, Arg hopSize, Arg window, Arg nFrames,
+              std::vector<Out> outputs)
+{
+    return call(std::move(name), 1,
+                {std::move(input), std::move(blockSize), std::move(hopSize), std::move(window),
+                 std::move(nFrames)},
+                std::move(outputs));
+}
+
+// The message for frames that need more samples than the signal holds.
+std::string tooShort(uint64_t holds, uint64_t needed)
+{
+    std::string text = signalTooShort;
+    const std::string numbers[2] = {std::to_string(holds), std::to_string(needed)};
+    for (const std::string& n : numbers) {
+        text.replace(text.find("%u"), 2, n);
+    }
+    return text;
+}
+
 Case withUsage(Case c)
 {
     c.usage = true;
@@ -33,9 +54,9 @@ Case withUsage(Case c)
     return c;
 }
 
-Case withError(Case c, const char* message)
+Case withError(Case c, std::string message)
 {
-    c.error = message;
+    c.error = std::move(message);
     c.outputs.clear();
     return c;
 }
@@ -129,6 +150,48 @@ Suite brastelSuite()
         c.callsAbsent = "create mxGetScalar";
         t.push_back(c);
     }
+
+    // blockSize, hopSize and nFrames must each be numeric or logical and hold an element,
+    // checked in that order as each is read, before any other test of their values.
+    const Arg text3 = scalarOf(MXHOST_CHAR, '3');
+    const Arg cell = ofClass(MXHOST_OPAQUE, 1, 1);
+    const Arg record = ofClass(MXHOST_STRUCT, 1, 1);
+    const Arg noElement = empty(0, 0);
+    const Arg two = scalar(2);
+    const Arg three = scalar(3);
+    const Case notNumbers[] = {
+        withError(framesOf("block '3' (text)", signal, text3, two, window, three, {}),
+                  blockSizeNotNumber),
+        withError(framesOf("block a cell", signal, cell, two, window, three, {}), blockSizeNotNumber),
+        withError(framesOf("block [] (empty)", signal, noElement, two, window, three, {}),
+                  blockSizeNotNumber),
+        withError(framesOf("hop a struct", signal, three, record, window, three, {}),
+                  hopSizeNotNumber),
+        withError(framesOf("hop [] with one frame", signal, three, noElement, window, scalar(1), {}),
+                  hopSizeNotNumber),
+        withError(framesOf("frames '3' (text)", signal, three, two, window, text3, {}),
+                  nFramesNotNumber),
+        withError(framesOf("frames zeros(0, 1) (empty)", signal, three, two, window, empty(0, 1), {}),
+                  nFramesNotNumber),
+        withError(framesOf("block text and hop a cell: block first", signal, text3, cell, window,
+                           record, {}),
+                  blockSizeNotNumber),
+        withError(framesOf("frames a cell, block negative: the frames' class first", signal,
+                           scalar(-1), two, window, cell, {}),
+                  nFramesNotNumber),
+    };
+    for (Case c : notNumbers) {
+        c.callsAbsent = "create";
+        t.push_back(c);
+    }
+    t.push_back(framesOf("int8 block, single hop 2.9, logical frames", signal,
+                         scalarOf(MXHOST_INT8, 3), scalarOf(MXHOST_SINGLE, 2.9), window,
+                         scalarOf(MXHOST_LOGICAL, 1), {outMatrix(3, 1, {0.5, 2, 6})}));
+    t.push_back(framesOf("logical block and hop, int8 frames", signal, scalarOf(MXHOST_LOGICAL, 1),
+                         scalarOf(MXHOST_LOGICAL, 1), window, scalarOf(MXHOST_INT8, 3),
+                         {outMatrix(1, 3, {0.5, 1, 1.5})}));
+    t.push_back(framesOf("block [3 9]: the first element", signal, matrix(1, 2, {3, 9}), two,
+                         window, three, {worked}));
 
     // Framing.
     Case example = frames("worked example: overlap, signal exactly long enough", signal, 3, 2,
@@ -234,11 +297,11 @@ Suite brastelSuite()
     // Calls that would read outside the signal or the window are refused first.
     const Case refusals[] = {
         withError(frames("signal one sample short", column({1, 2, 3, 4, 5, 6}), 3, 2, window, 3, {}),
-                  signalTooShort),
-        withError(frames("empty signal", empty(0, 1), 1, 0, window, 1, {}), signalTooShort),
-        withError(frames("zero-column signal", empty(4, 0), 2, 1, window, 1, {}), signalTooShort),
+                  tooShort(6, 7)),
+        withError(frames("empty signal", empty(0, 1), 1, 0, window, 1, {}), tooShort(0, 1)),
+        withError(frames("zero-column signal", empty(4, 0), 2, 1, window, 1, {}), tooShort(0, 2)),
         withError(frames("frames far past the end", signal, 2147483647, 2147483647, window,
-                         2147483647, {}), signalTooShort),
+                         2147483647, {}), tooShort(7, 4611686014132420609u)),
         withError(frames("negative hop with two frames", signal, 3, -1, window, 2, {}), negativeHop),
         withError(frames("window one sample short", signal, 3, 2, column({1, 2}), 3, {}),
                   windowTooShort),

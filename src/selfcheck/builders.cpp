@@ -79,6 +79,13 @@ Arg ofComplexity(Arg a, bool complex, bool sparse)
     return a;
 }
 
+Arg scalarOf(int cls, double value)
+{
+    Arg a = scalar(value);
+    a.cls = cls;
+    return a;
+}
+
 Out outColumn(std::vector<double> values)
 {
     const size_t n = values.size();

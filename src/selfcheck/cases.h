@@ -108,6 +108,8 @@ Arg scalar(double value);
 Arg empty(size_t rows, size_t cols);
 Arg ofClass(int cls, size_t rows, size_t cols);
 Arg ofComplexity(Arg a, bool complex, bool sparse);
+// One element of class cls holding value (a char array holds a character code).
+Arg scalarOf(int cls, double value);
 
 // Output builders.
 Out outColumn(std::vector<double> values);

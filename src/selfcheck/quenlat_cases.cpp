@@ -35,6 +35,17 @@ Case flagRejected(std::string name, double flag)
     return c;
 }
 
+// A normFlag the host reads no number from: out exists in slot 0, still zero, and the flag
+// is never read.
+Case flagNotRead(std::string name, Arg flag)
+{
+    Case c = call(std::move(name), 2, {column({1, 2, 3, 4}), std::move(flag)}, {outZeros(4, 1)});
+    c.error = flagNotNumber;
+    c.callsInOrder = "mxGetM mxGetN mxGetPr create mxGetPr";
+    c.callsAbsent = "mxGetScalar";
+    return c;
+}
+
 Case refused(std::string name, Arg input, const char* message)
 {
     Case c = call(std::move(name), 2, {std::move(input), scalar(1)}, {});
@@ -166,6 +177,22 @@ Suite quenlatSuite()
                      {outColumn(k1234), outZeros(1, 1)}));
     t.push_back(call("flag 3.99 is mode 3", 2, {column(k1234), scalar(3.99)},
                      {outColumn(kMode3), outMatrix(2, 1, {2.5, 1.25})}));
+
+    // normFlag must be numeric or logical and hold an element; the host reads the first
+    // element of any such class, and truncates it as any other.
+    t.push_back(flagNotRead("flag '3' (text)", scalarOf(MXHOST_CHAR, '3')));
+    t.push_back(flagNotRead("flag a cell", ofClass(MXHOST_OPAQUE, 1, 1)));
+    t.push_back(flagNotRead("flag a struct", ofClass(MXHOST_STRUCT, 1, 1)));
+    t.push_back(flagNotRead("flag [] (empty)", empty(0, 0)));
+    t.push_back(flagNotRead("flag zeros(1, 0) (empty)", empty(1, 0)));
+    t.push_back(call("flag true is mode 1", 2, {column(k1234), scalarOf(MXHOST_LOGICAL, 1)},
+                     {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
+    t.push_back(call("flag int8(2) is mode 2", 2, {column(k1234), scalarOf(MXHOST_INT8, 2)},
+                     {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
+    t.push_back(call("flag single(2.9) is mode 2", 2, {column(k1234), scalarOf(MXHOST_SINGLE, 2.9)},
+                     {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
+    t.push_back(call("flag [1 3]: the first element, mode 1", 2, {column(k1234), matrix(1, 2, {1, 3})},
+                     {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
 
     // The four modes on [1;2;3;4]; the default is mode 3.
     t.push_back(call("mode 1", 2, {column(k1234), scalar(1)},

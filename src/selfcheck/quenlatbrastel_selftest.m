@@ -316,6 +316,8 @@ function a = readInput(fid, rest)
       a = char(values);
     case 'cell'
       a = cell(rows, cols);
+    case 'struct'
+      a = repmat(struct(), rows, cols);
     otherwise
       a = cast(values, cls);
   end

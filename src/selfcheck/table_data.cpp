@@ -35,7 +35,7 @@ namespace {
 // DATA is "empty" (no elements), "zeros" (all +0) or "columns", followed by one line per
 // column: "P BITS..." where the column repeats its first P elements, each 16 hex digits of
 // its bits (a large input or output is then a few hundred words, every bit still there).
-// CLASS is double, single, int8..uint64, logical, char, or cell (no numeric data).
+// CLASS is double, single, int8..uint64, logical, char, or cell or struct (no numeric data).
 
 const char* className(int cls)
 {
@@ -52,6 +52,7 @@ const char* className(int cls)
     case MXHOST_UINT16: return "uint16";
     case MXHOST_UINT32: return "uint32";
     case MXHOST_UINT64: return "uint64";
+    case MXHOST_STRUCT: return "struct";
     default: return "cell";
     }
 }
@@ -116,7 +117,9 @@ std::string exportSuite(const Suite& suite, const char* messages)
             out += std::string("input ") + className(a.cls) + " " + std::to_string(a.rows) + " " +
                    std::to_string(a.cols) + " " + (a.complex ? "1" : "0") + " " +
                    (a.sparse ? "1" : "0") + " " +
-                   data(a.rows, a.cols, a.cls == MXHOST_OPAQUE ? std::vector<double>() : a.values);
+                   data(a.rows, a.cols,
+                        a.cls == MXHOST_OPAQUE || a.cls == MXHOST_STRUCT ? std::vector<double>()
+                                                                         : a.values);
         }
         out += std::string("printed ") + (c.usage ? "usage" : "nothing") + "\n";
         out += c.error.empty() ? std::string("returned\n") : "error " + c.error + "\n";

@@ -182,7 +182,7 @@ extern "C" {
 MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex, int sparse,
                                  const double* values)
 {
-    if (cls == MXHOST_OPAQUE) {
+    if (cls == MXHOST_OPAQUE || cls == MXHOST_STRUCT) {
         return new mxArray_tag{cls, false, false, rows, cols, 0, nullptr, nullptr, nullptr};
     }
     mxArray* array = new mxArray_tag{cls, complex != 0, sparse != 0, rows, cols, 0,
@@ -284,7 +284,7 @@ MXHOST_API size_t mxGetN(const mxArray* a) { logCall("mxGetN"); return a->cols; 
 MXHOST_API double* mxGetPr(const mxArray* a)
 {
     logCall("mxGetPr");
-    if (a->cls == MXHOST_OPAQUE) {
+    if (a->cls == MXHOST_OPAQUE || a->cls == MXHOST_STRUCT) {
         std::fprintf(stderr, "host: mxGetPr of an array that holds no numeric data\n");
         std::abort();
     }
@@ -303,7 +303,13 @@ MXHOST_API double mxGetScalar(const mxArray* a)
 MXHOST_API bool mxIsNumeric(const mxArray* a)
 {
     logCall("mxIsNumeric");
-    return a->cls != MXHOST_LOGICAL && a->cls != MXHOST_CHAR && a->cls != MXHOST_OPAQUE;
+    return a->cls != MXHOST_LOGICAL && a->cls != MXHOST_CHAR && a->cls != MXHOST_OPAQUE &&
+           a->cls != MXHOST_STRUCT;
+}
+MXHOST_API bool mxIsLogical(const mxArray* a)
+{
+    logCall("mxIsLogical");
+    return a->cls == MXHOST_LOGICAL;
 }
 MXHOST_API bool mxIsComplex(const mxArray* a) { logCall("mxIsComplex"); return a->complex; }
 MXHOST_API bool mxIsSparse(const mxArray* a) { logCall("mxIsSparse"); return a->sparse; }

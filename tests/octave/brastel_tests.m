@@ -28,10 +28,20 @@ function results = brastel_tests()
     results(end+1) = result([opaque{i, 1} ' window refused'], isempty(p) && strcmp(m, windowmsg));
     [p, m] = capture(@() brastelMEX(o, 3, 2, w, 3), 1);
     results(end+1) = result([opaque{i, 1} ' signal refused'], isempty(p) && strcmp(m, typemsg));
+    % As a scalar parameter, the function's own message naming it.
+    names = {'blockSize', 'hopSize', 'nFrames'};
+    for k = 1:3
+      args = {x, 3, 2, w, 3};
+      args{[2 3 5](k)} = o;
+      [p, m] = capture(@() brastelMEX(args{:}), 1);
+      results(end+1) = result([opaque{i, 1} ' ' names{k} ' refused'], isempty(p) && ...
+          strcmp(m, ['brastelMEX: ' table_text('brastelMEX', [names{k} 'NotNumber'])]));
+    end
   end
 
   % The Notes name the function as it is called, which the usage text does not.
   results = [results help_results('brastelMEX', usage, ...
       {'Call it as brastelMEX: brastel in the usage text is this function.', ...
-       'nFrames = floor((numel(input) - blockSize) / hopSize) + 1'})];
+       'nFrames = floor((numel(input) - blockSize) / hopSize) + 1', ...
+       'blockSize, hopSize and nFrames must be numbers', '   Errors: '})];
 end

@@ -9,9 +9,11 @@ function fallback_differential(n, dist, folder)
 % FOLDER). What they print, the error they end with and every bit of every output must be
 % identical;
 % a NaN output counts as any NaN only where two different NaN payloads meet in one
-% operation (which of them survives is left open). Where the compiled function's error
-% comes from the host (Octave's own words, without the function's name in front), the M
-% version must end with an error too, in words of its own; those cases are counted by kind.
+% operation (which of them survives is left open). A scalar parameter that is no number
+% (text, a cell, a struct, a function handle, an object, an empty array) ends both with the
+% function's own message. Where the compiled function leaves outputs unset that a list of
+% cell elements asks for, the host reports it for the M version alone; those cases are
+% counted by kind.
 % First, Octave's sum is shown to add in row order in one accumulator, which the M version
 % relies on. Prints a closing "N passed, N failed" line and exits non-zero on a failure, or
 % when the compiled function accepts none of the calls (no result would then be compared).
@@ -121,7 +123,7 @@ function [ok, why, nanOnly] = same_call(name, args, p0, m0, o0, p1, m1, o1)
     why = sprintf('error "%s", not "%s"', m1, m0);
     return;
   end
-  if ~isempty(m0) && ~own && ~(strcmp(m0, m1) || ~isempty(strfind(m1, 'cannot be read as a number')))
+  if ~isempty(m0) && ~own && ~strcmp(m0, m1)
     why = sprintf('host error "%s" answered with "%s"', m0, m1);
     return;
   end
