@@ -69,7 +69,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/PlatformTexts.cmake)
 mex_check_platform_texts()
 
 # What a deliverable exports: mexFunction, and on Apple silicon also the function that tells
-# MATLAB which release built the file and which interface it binds (mexapi/apiversion.cpp),
+# MATLAB which release built the file and which interface it binds (src/mexapi/apiversion.cpp),
 # which MATLAB's own mex puts into every file there.
 set(MEX_EXPORTS mexFunction)
 set(MEX_EXPORTS_macos-arm64 mexFunction mexfilerequiredapiversion)
@@ -295,8 +295,10 @@ function(add_octave_mex name)
         return()
     endif()
     list(TRANSFORM OCT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+    # Every header the sources may include: their folder's, the vector helpers and the host
+    # interface's (platforms.h, which the usage texts include, among them).
     file(GLOB local_headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc
-        ${PROJECT_SOURCE_DIR}/src/simd/*.h)
+        ${PROJECT_SOURCE_DIR}/src/simd/*.h ${PROJECT_SOURCE_DIR}/src/mexapi/*.h)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-octave)
     set(output ${MEX_DIST_DIR}/${name}.mex)
     file(MAKE_DIRECTORY ${work})
@@ -306,8 +308,7 @@ function(add_octave_mex name)
         COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
                 ${MKOCTFILE} --mex -I${PROJECT_SOURCE_DIR}/src/mexapi -o ${output} ${sources}
         WORKING_DIRECTORY ${work}
-        DEPENDS ${sources} ${local_headers} ${PROJECT_SOURCE_DIR}/src/mexapi/mexapi.h
-                ${PROJECT_SOURCE_DIR}/src/mexapi/mexhelpers.h
+        DEPENDS ${sources} ${local_headers}
         COMMENT "mkoctfile --mex ${name}.mex"
         VERBATIM)
     add_custom_target(${name}_octave ALL DEPENDS ${output})
