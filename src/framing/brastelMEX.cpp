@@ -41,23 +41,17 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
         return;
     }
 
-    // Each scalar parameter must be a number the host can read, checked as it is read.
     const double* input = mxGetPr(prhs[0]);
-    if (!isScalarParameter(prhs[1])) {
-        mexErrMsgTxt(message::blockSizeNotNumber);
+    // Each scalar parameter must be a number the host can read, checked as it is read, in
+    // the order blockSize, hopSize, nFrames.
+    int32_t blockSize = 0;
+    int32_t hopSize = 0;
+    int32_t nFrames = 0;
+    if (!readScalarParameter(prhs[1], message::blockSizeNotNumber, &blockSize) ||
+        !readScalarParameter(prhs[2], message::hopSizeNotNumber, &hopSize) ||
+        !readScalarParameter(prhs[4], message::nFramesNotNumber, &nFrames)) {
         return;
     }
-    const int32_t blockSize = scalarArgument(prhs[1]);
-    if (!isScalarParameter(prhs[2])) {
-        mexErrMsgTxt(message::hopSizeNotNumber);
-        return;
-    }
-    const int32_t hopSize = scalarArgument(prhs[2]);
-    if (!isScalarParameter(prhs[4])) {
-        mexErrMsgTxt(message::nFramesNotNumber);
-        return;
-    }
-    const int32_t nFrames = scalarArgument(prhs[4]);
     // Only real double data is asked for its data: a host may have none to hand over for
     // another kind of array (Octave ends the whole session on mxGetPr of a function handle
     // or an object). The window is not needed when no element is computed.

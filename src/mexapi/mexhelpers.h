@@ -30,10 +30,18 @@ static inline bool isScalarParameter(const mxArray* array)
            mxGetN(array) != 0;
 }
 
-/* mxGetScalar(array), converted as above; array is a scalar parameter. */
-static inline int32_t scalarArgument(const mxArray* array)
+/* Reads the scalar parameter array into *value, mxGetScalar(array) converted as above; where
+   it is no number the host reads, ends the call with the message notNumber and returns false
+   (the caller returns at once). */
+static inline bool readScalarParameter(const mxArray* array, const char* notNumber,
+                                       int32_t* value)
 {
-    return scalarToInt32(mxGetScalar(array));
+    if (!isScalarParameter(array)) {
+        mexErrMsgTxt(notNumber);
+        return false;
+    }
+    *value = scalarToInt32(mxGetScalar(array));
+    return true;
 }
 
 /* A usage text is printed one line per call, each line passed as the format itself. No

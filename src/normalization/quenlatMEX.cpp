@@ -68,11 +68,9 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
 
     int32_t normFlag = 3;
     if (nrhs > 1) {
-        if (!isScalarParameter(prhs[1])) {
-            mexErrMsgTxt(message::flagNotNumber);
+        if (!readScalarParameter(prhs[1], message::flagNotNumber, &normFlag)) {
             return;
         }
-        normFlag = scalarArgument(prhs[1]);
         if (normFlag < 0 || normFlag > 3) {
             mexErrMsgTxt(message::invalidFlag);
             return;

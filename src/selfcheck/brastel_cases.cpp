@@ -16,17 +16,8 @@ const char* const kUsageLines[] = {
 const std::vector<double> kSignal = {1, 2, 3, 4, 5, 6, 7};
 const std::vector<double> kWindow = {0.5, 1, 2};
 
-// brastelMEX(input, blockSize, hopSize, window, nFrames) with one output.
-Case frames(std::string name, Arg input, double blockSize, double hopSize, Arg window,
-            double nFrames, std::vector<Out> outputs)
-{
-    return call(std::move(name), 1,
-                {std::move(input), scalar(blockSize), scalar(hopSize), std::move(window),
-                 scalar(nFrames)},
-                std::move(outputs));
-}
-
-// The same with parameters of any class.
+// brastelMEX(input, blockSize, hopSize, window, nFrames) with one output, its parameters of
+// any class.
 Case framesOf(std::string name, Arg input, Arg blockSize, Arg hopSize, Arg window, Arg nFrames,
               std::vector<Out> outputs)
 {
@@ -34,6 +25,14 @@ Case framesOf(std::string name, Arg input, Arg blockSize, Arg hopSize, Arg windo
                 {std::move(input), std::move(blockSize), std::move(hopSize), std::move(window),
                  std::move(nFrames)},
                 std::move(outputs));
+}
+
+// The same with double parameters.
+Case frames(std::string name, Arg input, double blockSize, double hopSize, Arg window,
+            double nFrames, std::vector<Out> outputs)
+{
+    return framesOf(std::move(name), std::move(input), scalar(blockSize), scalar(hopSize),
+                    std::move(window), scalar(nFrames), std::move(outputs));
 }
 
 // The message for frames that need more samples than the signal holds.

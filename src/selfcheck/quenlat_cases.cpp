@@ -185,14 +185,22 @@ Suite quenlatSuite()
     t.push_back(flagNotRead("flag a struct", ofClass(MXHOST_STRUCT, 1, 1)));
     t.push_back(flagNotRead("flag [] (empty)", empty(0, 0)));
     t.push_back(flagNotRead("flag zeros(1, 0) (empty)", empty(1, 0)));
-    t.push_back(call("flag true is mode 1", 2, {column(k1234), scalarOf(MXHOST_LOGICAL, 1)},
-                     {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
-    t.push_back(call("flag int8(2) is mode 2", 2, {column(k1234), scalarOf(MXHOST_INT8, 2)},
-                     {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
-    t.push_back(call("flag single(2.9) is mode 2", 2, {column(k1234), scalarOf(MXHOST_SINGLE, 2.9)},
-                     {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
-    t.push_back(call("flag [1 3]: the first element, mode 1", 2, {column(k1234), matrix(1, 2, {1, 3})},
-                     {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
+    // Each accepted flag, read as mode 1 (the mean, 2.5) or mode 2 (the variance, 1.25).
+    struct AcceptedFlag {
+        const char* name;
+        Arg flag;
+        bool mode1;
+    };
+    const AcceptedFlag acceptedFlags[] = {
+        {"flag true is mode 1", scalarOf(MXHOST_LOGICAL, 1), true},
+        {"flag int8(2) is mode 2", scalarOf(MXHOST_INT8, 2), false},
+        {"flag single(2.9) is mode 2", scalarOf(MXHOST_SINGLE, 2.9), false},
+        {"flag [1 3]: the first element, mode 1", matrix(1, 2, {1, 3}), true},
+    };
+    for (const AcceptedFlag& f : acceptedFlags) {
+        t.push_back(call(f.name, 2, {column(k1234), f.flag},
+                         {outColumn(f.mode1 ? kMode1 : kMode2), outMatrix(1, 1, {f.mode1 ? 2.5 : 1.25})}));
+    }
 
     // The four modes on [1;2;3;4]; the default is mode 3.
     t.push_back(call("mode 1", 2, {column(k1234), scalar(1)},
