@@ -4,6 +4,8 @@
 #include "normalize_channels.h"
 #include "normalize_kernels.h"
 
+#include "../simd/cpu_check.h"
+#include "../simd/kernel_choice.h"
 #include "../simd/vec2.h"
 #include "../simd/vec4.h"
 

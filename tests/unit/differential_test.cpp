@@ -8,7 +8,7 @@
 #include "definition.h"
 
 #include "bits.h"
-#include "../../src/simd/vec4.h"
+#include "../../src/simd/cpu_check.h"
 
 #include <functional>
 #include <string>
