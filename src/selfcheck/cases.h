@@ -4,8 +4,8 @@
  * must print, raise and return. Expected doubles are compared by their bits; a quiet NaN
  * written as NaN matches any NaN, every other NaN must match exactly.
  */
-#ifndef TESTS_CASES_CASES_H
-#define TESTS_CASES_CASES_H
+#ifndef SELFCHECK_CASES_H
+#define SELFCHECK_CASES_H
 
 #include "arg_classes.h"
 

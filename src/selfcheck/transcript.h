@@ -4,8 +4,8 @@
  * doubles by their bits, large outputs by a hash, texts with their control characters
  * escaped.
  */
-#ifndef TESTS_CASES_TRANSCRIPT_H
-#define TESTS_CASES_TRANSCRIPT_H
+#ifndef SELFCHECK_TRANSCRIPT_H
+#define SELFCHECK_TRANSCRIPT_H
 
 #include "cases.h"
 
