@@ -36,7 +36,13 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
 {
     // In this order: the column count is asked only of a call with five inputs and at most
-    // one output, and as a 32-bit count on every build.
+    // one output, and as a 32-bit count on every build. The host can see both. The rows
+    // "four inputs" and "two outputs requested" (src/selfcheck/brastel_cases.cpp) pin that
+    // mxGetN is not asked. A 64-bit host's count is cut to 32 bits here (modulo 2^32,
+    // signed), so a 0 x 2^31 signal (negative), a 0 x 2^32 one (none) and a 0 x 2^32 + 1 one
+    // (one column) pass the guard. No case row holds such a signal (a 32-bit host cannot),
+    // so tests/octave/fallback_differential.m pins it against the M version, which counts
+    // the same way (int32Count). Keep the cast.
     if (nrhs < IN_END || nlhs > OUT_END || (int32_t)mxGetN(prhs[IN_INPUT]) > 1) {
         usage();
         return;

@@ -68,6 +68,10 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     const int32_t nChannels = (int32_t)cols;
     const double* data = mxGetPr(input);
 
+    // out before normFlag: the host can see this order. A call refused for its normFlag has
+    // already created out (all zeros) and stored it in slot 0, and asks for out's data before
+    // it reads the flag. The case rows flagRejected and flagNotRead
+    // (src/selfcheck/quenlat_cases.cpp) pin both, call by call; keep the order.
     plhs[OUT_OUT] = createDoubleMatrix(nSamples, nChannels);
     double* out = mxGetPr(plhs[OUT_OUT]);
 
