@@ -112,7 +112,7 @@ std::vector<NaNOrigin> productNaNs(const Case& c, int, size_t rows, size_t cols)
 // of what a call returns, prints or raises comes here.
 Suite brastelSuite()
 {
-    Suite suite{"brastelMEX", joined(kUsageLines), {}, productNaNs};
+    Suite suite{"brastelMEX", usageAsPrinted<std::string>(kUsageLines), {}, productNaNs};
     std::vector<Case>& t = suite.cases;
     const Arg signal = column(kSignal);
     const Arg window = column(kWindow);
