@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-#ifndef TESTS_DEFINITION_DEFINITION_H
-#define TESTS_DEFINITION_DEFINITION_H
+#ifndef DEFINITION_DEFINITION_H
+#define DEFINITION_DEFINITION_H
 
 #include <stdint.h>
 

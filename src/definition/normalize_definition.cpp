@@ -57,14 +57,14 @@ void normalizeChannelsPlain(const double* input, int32_t nSamples, int32_t nChan
             }
         }
 
-        const double d = __builtin_sqrt(variance);
+        const double divisor = __builtin_sqrt(variance);
         if (normFlag == 2) {
             for (int32_t i = 0; i < nSamples; ++i) {
-                y[i] = x[i] / d;
+                y[i] = x[i] / divisor;
             }
         } else {
             for (int32_t i = 0; i < nSamples; ++i) {
-                y[i] = (x[i] - mean) / d;
+                y[i] = (x[i] - mean) / divisor;
             }
         }
     }

@@ -27,36 +27,47 @@ namespace message {
 #undef MESSAGE
 } // namespace message
 
+// The argument slots: inputs (prhs) and outputs (plhs). A call needs the first IN_END inputs
+// (any beyond are not read) and takes at most OUT_END outputs.
+enum { IN_INPUT, IN_BLOCKSIZE, IN_HOPSIZE, IN_WINDOW, IN_NFRAMES, IN_END };
+enum { OUT_FRAMES, OUT_END };
+
 extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
 {
     // In this order: the column count is asked only of a call with five inputs and at most
-    // one output, and as a 32-bit count on every build.
-    if (nrhs < 5 || nlhs > 1 || (int32_t)mxGetN(prhs[0]) > 1) {
+    // one output, and as a 32-bit count on every build. The host can see both. The rows
+    // "four inputs" and "two outputs requested" (src/selfcheck/brastel_cases.cpp) pin that
+    // mxGetN is not asked. A 64-bit host's count is cut to 32 bits here (modulo 2^32,
+    // signed), so a 0 x 2^31 signal (negative), a 0 x 2^32 one (none) and a 0 x 2^32 + 1 one
+    // (one column) pass the guard. No case row holds such a signal (a 32-bit host cannot),
+    // so tests/octave/fallback_differential.m pins it against the M version, which counts
+    // the same way (int32Count). Keep the cast.
+    if (nrhs < IN_END || nlhs > OUT_END || (int32_t)mxGetN(prhs[IN_INPUT]) > 1) {
         usage();
         return;
     }
-    if (!isRealDouble(prhs[0])) {
+    if (!isRealDouble(prhs[IN_INPUT])) {
         mexErrMsgTxt(message::notRealSignal);
         return;
     }
 
-    const double* input = mxGetPr(prhs[0]);
+    const double* input = mxGetPr(prhs[IN_INPUT]);
     // Each scalar parameter must be a number the host can read, checked as it is read, in
     // the order blockSize, hopSize, nFrames.
     int32_t blockSize = 0;
     int32_t hopSize = 0;
     int32_t nFrames = 0;
-    if (!readScalarParameter(prhs[1], message::blockSizeNotNumber, &blockSize) ||
-        !readScalarParameter(prhs[2], message::hopSizeNotNumber, &hopSize) ||
-        !readScalarParameter(prhs[4], message::nFramesNotNumber, &nFrames)) {
+    if (!readScalarParameter(prhs[IN_BLOCKSIZE], message::blockSizeNotNumber, &blockSize) ||
+        !readScalarParameter(prhs[IN_HOPSIZE], message::hopSizeNotNumber, &hopSize) ||
+        !readScalarParameter(prhs[IN_NFRAMES], message::nFramesNotNumber, &nFrames)) {
         return;
     }
     // Only real double data is asked for its data: a host may have none to hand over for
     // another kind of array (Octave ends the whole session on mxGetPr of a function handle
     // or an object). The window is not needed when no element is computed.
-    const bool windowIsDouble = isRealDouble(prhs[3]);
-    const double* window = windowIsDouble ? mxGetPr(prhs[3]) : nullptr;
+    const bool windowIsDouble = isRealDouble(prhs[IN_WINDOW]);
+    const double* window = windowIsDouble ? mxGetPr(prhs[IN_WINDOW]) : nullptr;
 
     // A negative size (NaN, the infinities and out-of-range values give INT32_MIN) would
     // reach matrix creation widened with its sign, where a host may try to allocate a huge
@@ -73,19 +84,19 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
             return;
         }
         const int64_t needed = (int64_t)(nFrames - 1) * hopSize + blockSize;
-        const uint64_t holds = elementCount(prhs[0]);
+        const uint64_t holds = elementCount(prhs[IN_INPUT]);
         if ((uint64_t)needed > holds) {
             const uint64_t numbers[2] = {holds, (uint64_t)needed};
             char text[160];
             mexErrMsgTxt(messageWithNumbers(text, sizeof text, message::signalTooShort, numbers, 2));
             return;
         }
-        if (!windowIsDouble || elementCount(prhs[3]) < (uint64_t)blockSize) {
+        if (!windowIsDouble || elementCount(prhs[IN_WINDOW]) < (uint64_t)blockSize) {
             mexErrMsgTxt(message::windowTooShort);
             return;
         }
     }
 
-    plhs[0] = createDoubleMatrix(blockSize, nFrames);
-    frameSignal(input, blockSize, hopSize, window, nFrames, mxGetPr(plhs[0]));
+    plhs[OUT_FRAMES] = createDoubleMatrix(blockSize, nFrames);
+    frameSignal(input, blockSize, hopSize, window, nFrames, mxGetPr(plhs[OUT_FRAMES]));
 }

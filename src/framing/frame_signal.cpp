@@ -4,6 +4,7 @@
 #include "frame_signal.h"
 #include "frame_kernels.h"
 
+#include "../simd/kernel_choice.h"
 #include "../simd/vec2.h"
 
 /*

@@ -25,6 +25,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "../mexapi/usage_text.h"
+
 namespace {
 
 const char* const quenlatUsage[] = {
@@ -48,17 +50,6 @@ const Message brastelMessages[] = {
 #include "brastel_messages.inc"
 };
 #undef MESSAGE
-
-// The text exactly as the usage routine prints it: the strings one after the other.
-template <size_t N>
-std::string printedText(const char* const (&lines)[N])
-{
-    std::string text;
-    for (const char* line : lines) {
-        text += line;
-    }
-    return text;
-}
 
 // The title of a usage text: its first non-empty line without the leading name, e.g.
 // " brastel   Frame input signal and apply analysis window. " gives the description.
@@ -181,8 +172,9 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (NAME_fallback.m beside its sources), given the call
     // as the compiled entry point gets it.
-    return "function varargout = " + name + "(varargin)\n" + commented(printedText(usage)) +
-           commented(notes) + licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" +
+    return "function varargout = " + name + "(varargin)\n" +
+           commented(usageAsPrinted<std::string>(usage)) + commented(notes) + licence +
+           "varargout = mexFunction(nargout, varargin);\nend\n\n" +
            code + usageFunction(usage) + messageFunction(messages);
 }
 
@@ -218,8 +210,8 @@ std::string contentsFile(const std::string& version, const std::string& date,
     return "% Signal toolbox: compiled channel normalization and framing\n"
            "% Version " + version + " " + date + "\n"
            "%\n"
-           "%   quenlatMEX - " + description(printedText(quenlatUsage)) + "\n"
-           "%   brastelMEX - " + description(printedText(brastelUsage)) + "\n"
+           "%   quenlatMEX - " + description(usageAsPrinted<std::string>(quenlatUsage)) + "\n"
+           "%   brastelMEX - " + description(usageAsPrinted<std::string>(brastelUsage)) + "\n"
            "%\n" +
            wrapped("MATLAB picks the compiled file of its platform by extension: " + files +
                        ". The .mexmaca64 files are tested in our own loader under emulation, "

@@ -45,7 +45,8 @@ static inline bool readScalarParameter(const mxArray* array, const char* notNumb
 }
 
 /* A usage text is printed one line per call, each line passed as the format itself. No
-   line contains a per-cent sign, so no further argument is ever passed. */
+   line contains a per-cent sign, so no further argument is ever passed. The text as printed,
+   for the help files and the case table: usageAsPrinted (usage_text.h). */
 static inline void printUsage(const char* const* lines, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {

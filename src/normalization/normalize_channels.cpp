@@ -4,6 +4,8 @@
 #include "normalize_channels.h"
 #include "normalize_kernels.h"
 
+#include "../simd/cpu_check.h"
+#include "../simd/kernel_choice.h"
 #include "../simd/vec2.h"
 #include "../simd/vec4.h"
 
@@ -18,8 +20,8 @@
  * neighbouring samples of one channel per vector operation (four with AVX in the division
  * modes, where the CPU has it, since division is then the bound, in cache and streamed
  * alike). Each lane rounds its subtraction and division exactly as the scalar operation
- * does, and every element takes the same steps in the same order (first - mean, then / d),
- * so the vector width changes no result.
+ * does, and every element takes the same steps in the same order (first - mean, then
+ * / divisor), so the vector width changes no result.
  */
 
 namespace {
@@ -96,7 +98,7 @@ void accumulate1(const double* x, int32_t n, double* s, double* q)
 
 // One output element (T = double) or two neighbouring ones (T = vec2) of the given mode.
 template <int mode, typename T>
-inline T outputValue(T x, T mean, T d)
+inline T outputValue(T x, T mean, T divisor)
 {
     if (mode == 0) {
         return x;
@@ -105,31 +107,32 @@ inline T outputValue(T x, T mean, T d)
         return x - mean;
     }
     if (mode == 2) {
-        return x / d;
+        return x / divisor;
     }
-    return (x - mean) / d;
+    return (x - mean) / divisor;
 }
 
-// y[i] = x[i], x[i] - mean, x[i] / d or (x[i] - mean) / d for i in 0..n-1, in memory order.
+// y[i] = x[i], x[i] - mean, x[i] / divisor or (x[i] - mean) / divisor for i in 0..n-1, in
+// memory order.
 // Streaming stores need 16-byte alignment: a misaligned first element is written alone.
 template <int mode, bool streaming>
-void outputPass(const double* x, double* y, int64_t n, double mean, double d)
+void outputPass(const double* x, double* y, int64_t n, double mean, double divisor)
 {
     int64_t i = 0;
     if (streaming && n > 0 && !aligned16(y)) {
-        y[0] = outputValue<mode>(x[0], mean, d);
+        y[0] = outputValue<mode>(x[0], mean, divisor);
         i = 1;
     }
     const vec2 m = {mean, mean};
-    const vec2 dd = {d, d};
+    const vec2 divisors = {divisor, divisor};
     for (; i + 4 <= n; i += 4) {
-        const vec2 a = outputValue<mode>(load2(x + i), m, dd);
-        const vec2 b = outputValue<mode>(load2(x + i + 2), m, dd);
+        const vec2 a = outputValue<mode>(load2(x + i), m, divisors);
+        const vec2 b = outputValue<mode>(load2(x + i + 2), m, divisors);
         put2<streaming>(y + i, a);
         put2<streaming>(y + i + 2, b);
     }
     for (; i < n; ++i) {
-        y[i] = outputValue<mode>(x[i], mean, d);
+        y[i] = outputValue<mode>(x[i], mean, divisor);
     }
 }
 
@@ -137,14 +140,15 @@ void outputPass(const double* x, double* y, int64_t n, double mean, double d)
 // Streaming stores need 32-byte alignment here: the (up to three) elements before y's
 // first 32-byte boundary are written one by one, as is the tail.
 template <int mode, bool streaming>
-SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, double d)
+SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean,
+                            double divisor)
 {
     int64_t i = 0;
     for (; streaming && i < n && !aligned32(y + i); ++i) {
-        y[i] = outputValue<mode>(x[i], mean, d);
+        y[i] = outputValue<mode>(x[i], mean, divisor);
     }
     const vec4 m = {mean, mean, mean, mean};
-    const vec4 dd = {d, d, d, d};
+    const vec4 divisors = {divisor, divisor, divisor, divisor};
     for (; i + 8 <= n; i += 8) {
         vec4 a = *(const vec4u*)(x + i);
         vec4 b = *(const vec4u*)(x + i + 4);
@@ -152,42 +156,42 @@ SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, 
             a = a - m;
             b = b - m;
         }
-        put4<streaming>(y + i, a / dd);
-        put4<streaming>(y + i + 4, b / dd);
+        put4<streaming>(y + i, a / divisors);
+        put4<streaming>(y + i + 4, b / divisors);
     }
     for (; i < n; ++i) {
-        y[i] = outputValue<mode>(x[i], mean, d);
+        y[i] = outputValue<mode>(x[i], mean, divisor);
     }
 }
 
-// Whether a store choice (normalize_kernels.h) bypasses the cache.
-constexpr bool streamingStore(int store)
+// Whether a variant (normalize_kernels.h) writes with stores that bypass the cache.
+constexpr bool variantStreams(int variant)
 {
-    return store == normStoreStreaming || store == normStoreAvxStreaming;
+    return variant == normStreamingSse2 || variant == normStreamingAvx;
 }
 
-template <int store>
+template <int variant>
 void outputChannel(int32_t normFlag, const double* x, double* y, int64_t n, double mean,
-                   double d)
+                   double divisor)
 {
-    const bool streaming = streamingStore(store);
+    const bool streaming = variantStreams(variant);
     if (normFlag == 1) {
-        outputPass<1, streaming>(x, y, n, mean, d);
-    } else if (store == normStoreAvx || store == normStoreAvxStreaming) {
+        outputPass<1, streaming>(x, y, n, mean, divisor);
+    } else if (variant == normCachedAvx || variant == normStreamingAvx) {
         if (normFlag == 2) {
-            outputPassAvx<2, streaming>(x, y, n, mean, d);
+            outputPassAvx<2, streaming>(x, y, n, mean, divisor);
         } else {
-            outputPassAvx<3, streaming>(x, y, n, mean, d);
+            outputPassAvx<3, streaming>(x, y, n, mean, divisor);
         }
     } else if (normFlag == 2) {
-        outputPass<2, streaming>(x, y, n, mean, d);
+        outputPass<2, streaming>(x, y, n, mean, divisor);
     } else {
-        outputPass<3, streaming>(x, y, n, mean, d);
+        outputPass<3, streaming>(x, y, n, mean, divisor);
     }
 }
 
 // Channels first .. first + count - 1 (count 1, 2 or 4): statistics, then output.
-template <bool squares, int store>
+template <bool squares, int variant>
 void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_t count,
                     int32_t normFlag, double* out, double* scale)
 {
@@ -204,15 +208,15 @@ void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_
 
     const double n = (double)nSamples;
     double mean[4];
-    double d[4];
+    double divisor[4];
     for (int32_t c = 0; c < count; ++c) {
         const int64_t j = first + c;
         mean[c] = s[c] / n;
         double variance = 0.0;
-        d[c] = 0.0;
+        divisor[c] = 0.0;
         if (squares) {
             variance = q[c] / n - mean[c] * mean[c];
-            d[c] = __builtin_sqrt(variance);
+            divisor[c] = __builtin_sqrt(variance);
         }
         if (scale) {
             if (normFlag == 1) {
@@ -227,18 +231,18 @@ void normalizeGroup(const double* input, int32_t nSamples, int32_t first, int32_
     }
     for (int32_t c = 0; c < count; ++c) {
         const int64_t offset = start + (int64_t)c * nSamples;
-        outputChannel<store>(normFlag, input + offset, out + offset, nSamples, mean[c],
-                                 d[c]);
+        outputChannel<variant>(normFlag, input + offset, out + offset, nSamples, mean[c],
+                               divisor[c]);
     }
 }
 
-template <int store>
+template <int variant>
 void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
                   double* out, double* scale, int32_t width)
 {
     if (normFlag == 0) {
         const int64_t n = (int64_t)nSamples * nChannels;
-        outputPass<0, streamingStore(store)>(input, out, n, 0.0, 0.0);
+        outputPass<0, variantStreams(variant)>(input, out, n, 0.0, 0.0);
         return;
     }
     int32_t j = 0;
@@ -250,9 +254,9 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
             count = 2;
         }
         if (normFlag == 1) {
-            normalizeGroup<false, store>(input, nSamples, j, count, normFlag, out, scale);
+            normalizeGroup<false, variant>(input, nSamples, j, count, normFlag, out, scale);
         } else {
-            normalizeGroup<true, store>(input, nSamples, j, count, normFlag, out, scale);
+            normalizeGroup<true, variant>(input, nSamples, j, count, normFlag, out, scale);
         }
         j += count;
     }
@@ -260,12 +264,12 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
 
 // normalizeAll, then, after stores that bypass the cache, the one fence that orders them
 // before whatever the caller does next.
-template <int store>
+template <int variant>
 void normalizeAllFenced(const double* input, int32_t nSamples, int32_t nChannels,
                         int32_t normFlag, double* out, double* scale, int32_t width)
 {
-    normalizeAll<store>(input, nSamples, nChannels, normFlag, out, scale, width);
-    if (streamingStore(store)) {
+    normalizeAll<variant>(input, nSamples, nChannels, normFlag, out, scale, width);
+    if (variantStreams(variant)) {
         streamFence();
     }
 }
@@ -274,37 +278,37 @@ void normalizeAllFenced(const double* input, int32_t nSamples, int32_t nChannels
 
 void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nChannels,
                              int32_t normFlag, double* out, double* scale, int32_t width,
-                             int32_t store)
+                             int32_t variant)
 {
-    if (store == normStoreStreaming) {
-        normalizeAllFenced<normStoreStreaming>(input, nSamples, nChannels, normFlag, out,
-                                               scale, width);
-    } else if (store == normStoreAvxStreaming) {
-        normalizeAllFenced<normStoreAvxStreaming>(input, nSamples, nChannels, normFlag, out,
-                                                  scale, width);
-    } else if (store == normStoreAvx) {
-        normalizeAllFenced<normStoreAvx>(input, nSamples, nChannels, normFlag, out, scale,
-                                         width);
+    if (variant == normStreamingSse2) {
+        normalizeAllFenced<normStreamingSse2>(input, nSamples, nChannels, normFlag, out,
+                                              scale, width);
+    } else if (variant == normStreamingAvx) {
+        normalizeAllFenced<normStreamingAvx>(input, nSamples, nChannels, normFlag, out,
+                                             scale, width);
+    } else if (variant == normCachedAvx) {
+        normalizeAllFenced<normCachedAvx>(input, nSamples, nChannels, normFlag, out, scale,
+                                          width);
     } else {
-        normalizeAllFenced<normStoreCached>(input, nSamples, nChannels, normFlag, out, scale,
-                                            width);
+        normalizeAllFenced<normCachedSse2>(input, nSamples, nChannels, normFlag, out, scale,
+                                           width);
     }
 }
 
 // The one place that chooses a kernel, by shape first, so that a small call pays for no
 // CPU check: outputs beyond the cache are streamed; the division modes use AVX where the
 // CPU has it and the call is large enough to repay asking (every streamed call is).
-int32_t normalizeKernelStore(int32_t nSamples, int32_t nChannels, int32_t normFlag)
+int32_t normalizeKernelVariant(int32_t nSamples, int32_t nChannels, int32_t normFlag)
 {
     const int64_t elements = (int64_t)nSamples * nChannels;
     const bool division = normFlag == 2 || normFlag == 3;
     if (elements * 8 >= streamingBytes) {
-        return division && cpuHasAvx() ? normStoreAvxStreaming : normStoreStreaming;
+        return division && cpuHasAvx() ? normStreamingAvx : normStreamingSse2;
     }
     if (division && elements >= avxElements && cpuHasAvx()) {
-        return normStoreAvx;
+        return normCachedAvx;
     }
-    return normStoreCached;
+    return normCachedSse2;
 }
 
 void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
@@ -318,5 +322,5 @@ void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
     // Four channels at a time wherever four are left: the narrower groups only take the
     // channels that remain.
     normalizeChannelsKernel(input, nSamples, nChannels, normFlag, out, scale, 4,
-                            normalizeKernelStore(nSamples, nChannels, normFlag));
+                            normalizeKernelVariant(nSamples, nChannels, normFlag));
 }

@@ -26,27 +26,32 @@ namespace message {
 #undef MESSAGE
 } // namespace message
 
+// The argument slots: inputs (prhs) and outputs (plhs). A call passes at most IN_END inputs
+// (the first is required) and asks for at most OUT_END outputs.
+enum { IN_INPUT, IN_NORMFLAG, IN_END };
+enum { OUT_OUT, OUT_SCALE, OUT_END };
+
 extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
 {
-    if (nrhs < 1) {
+    if (nrhs <= IN_INPUT) {
         usage();
         mexErrMsgTxt(message::notEnoughInputs);
         return;
     }
-    if (nrhs > 2) {
+    if (nrhs > IN_END) {
         usage();
         mexErrMsgTxt(message::tooManyInputs);
         return;
     }
-    if (nlhs > 2) {
+    if (nlhs > OUT_END) {
         usage();
         mexErrMsgTxt(message::tooManyOutputs);
         return;
     }
 
     // Any other class, complex or sparse data would be read as doubles that are not there.
-    const mxArray* input = prhs[0];
+    const mxArray* input = prhs[IN_INPUT];
     if (!isRealDouble(input)) {
         mexErrMsgTxt(message::notRealDouble);
         return;
@@ -63,12 +68,16 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     const int32_t nChannels = (int32_t)cols;
     const double* data = mxGetPr(input);
 
-    plhs[0] = createDoubleMatrix(nSamples, nChannels);
-    double* out = mxGetPr(plhs[0]);
+    // out before normFlag: the host can see this order. A call refused for its normFlag has
+    // already created out (all zeros) and stored it in slot 0, and asks for out's data before
+    // it reads the flag. The case rows flagRejected and flagNotRead
+    // (src/selfcheck/quenlat_cases.cpp) pin both, call by call; keep the order.
+    plhs[OUT_OUT] = createDoubleMatrix(nSamples, nChannels);
+    double* out = mxGetPr(plhs[OUT_OUT]);
 
     int32_t normFlag = 3;
-    if (nrhs > 1) {
-        if (!readScalarParameter(prhs[1], message::flagNotNumber, &normFlag)) {
+    if (nrhs > IN_NORMFLAG) {
+        if (!readScalarParameter(prhs[IN_NORMFLAG], message::flagNotNumber, &normFlag)) {
             return;
         }
         if (normFlag < 0 || normFlag > 3) {
@@ -78,9 +87,9 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     }
 
     double* scale = nullptr;
-    if (nlhs >= 2) {
-        plhs[1] = createDoubleMatrix(normFlag == 3 ? 2 : 1, nChannels);
-        scale = mxGetPr(plhs[1]);
+    if (nlhs > OUT_SCALE) {
+        plhs[OUT_SCALE] = createDoubleMatrix(normFlag == 3 ? 2 : 1, nChannels);
+        scale = mxGetPr(plhs[OUT_SCALE]);
     }
 
     normalizeChannels(data, nSamples, nChannels, normFlag, out, scale);

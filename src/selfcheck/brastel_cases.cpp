@@ -112,7 +112,7 @@ std::vector<NaNOrigin> productNaNs(const Case& c, int, size_t rows, size_t cols)
 // of what a call returns, prints or raises comes here.
 Suite brastelSuite()
 {
-    Suite suite{"brastelMEX", joined(kUsageLines), {}, productNaNs};
+    Suite suite{"brastelMEX", usageAsPrinted<std::string>(kUsageLines), {}, productNaNs};
     std::vector<Case>& t = suite.cases;
     const Arg signal = column(kSignal);
     const Arg window = column(kWindow);
@@ -175,6 +175,9 @@ Suite brastelSuite()
         withError(framesOf("block text and hop a cell: block first", signal, text3, cell, window,
                            record, {}),
                   blockSizeNotNumber),
+        withError(framesOf("hop a cell and frames text: hop first", signal, three, cell, window,
+                           text3, {}),
+                  hopSizeNotNumber),
         withError(framesOf("frames a cell, block negative: the frames' class first", signal,
                            scalar(-1), two, window, cell, {}),
                   nFramesNotNumber),

@@ -4,10 +4,11 @@
  * must print, raise and return. Expected doubles are compared by their bits; a quiet NaN
  * written as NaN matches any NaN, every other NaN must match exactly.
  */
-#ifndef TESTS_CASES_CASES_H
-#define TESTS_CASES_CASES_H
+#ifndef SELFCHECK_CASES_H
+#define SELFCHECK_CASES_H
 
 #include "arg_classes.h"
+#include "../mexapi/usage_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,17 +90,6 @@ uint64_t payloadOf(uint64_t nanBits);
 
 // Octave's NA, a quiet NaN with a payload of its own.
 inline constexpr uint64_t kNA = 0x7ff840f440000000u;
-
-// A usage text as printed: its strings one after the other.
-template <size_t N>
-std::string joined(const char* const (&lines)[N])
-{
-    std::string text;
-    for (const char* line : lines) {
-        text += line;
-    }
-    return text;
-}
 
 // Argument builders.
 Arg column(std::vector<double> values);

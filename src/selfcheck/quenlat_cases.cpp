@@ -155,7 +155,7 @@ std::vector<NaNOrigin> channelNaNs(const Case& c, int slot, size_t rows, size_t 
 
 Suite quenlatSuite()
 {
-    Suite suite{"quenlatMEX", joined(kUsageLines), {}, channelNaNs};
+    Suite suite{"quenlatMEX", usageAsPrinted<std::string>(kUsageLines), {}, channelNaNs};
     std::vector<Case>& t = suite.cases;
 
     // Argument counts: usage text, then the message; the input count is tested first.

@@ -167,7 +167,7 @@ std::string expectedTranscript(const Suite& suite)
     std::string transcript;
     for (const Case& c : suite.cases) {
         transcript += "case " + c.name + "\n";
-        transcript += "printed " + escaped(c.usage ? suite.usageText : "") + "\n";
+        transcript += printedLines(c.usage ? suite.usageText : "");
         transcript += std::string(c.error.empty() ? "returned " : "error ") + c.error + "\n";
         for (size_t s = 0; s < c.outputs.size(); ++s) {
             const Out& o = c.outputs[s];

@@ -65,6 +65,60 @@ std::string escaped(const std::string& text)
     return out;
 }
 
+namespace {
+
+// TEXT cut after each newline; the last piece may lack one.
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, next - start));
+        start = next;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string printedLines(const std::string& text)
+{
+    const std::vector<std::string> lines = splitLines(text);
+    if (lines.empty()) {
+        return "printed nothing\n";
+    }
+    const bool unterminated = lines.back().back() != '\n';
+    std::string out = "printed " + std::to_string(lines.size()) +
+                      (lines.size() == 1 ? " line" : " lines") +
+                      (unterminated ? ", the last without a newline" : "") + "\n";
+    for (const std::string& line : lines) {
+        const bool newline = line.back() == '\n';
+        const std::string text = escaped(line.substr(0, line.size() - (newline ? 1 : 0)));
+        out += (text.empty() ? "|" : "| " + text) + "\n";
+    }
+    return out;
+}
+
+std::string firstPrintedDifference(const std::string& printed, const std::string& expected)
+{
+    const std::vector<std::string> got = splitLines(printed);
+    const std::vector<std::string> want = splitLines(expected);
+    for (size_t i = 0; i < got.size() || i < want.size(); ++i) {
+        const bool hasGot = i < got.size();
+        const bool hasWant = i < want.size();
+        if (hasGot && hasWant && got[i] == want[i]) {
+            continue;
+        }
+        return "line " + std::to_string(i + 1) + ": " +
+               (hasGot ? "\"" + escaped(got[i]) + "\"" : std::string("nothing")) +
+               ", expected " +
+               (hasWant ? "\"" + escaped(want[i]) + "\"" : std::string("nothing"));
+    }
+    return "";
+}
+
 bool writeFile(const char* path, const std::string& text)
 {
     FILE* out = std::fopen(path, "wb");

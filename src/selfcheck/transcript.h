@@ -4,8 +4,8 @@
  * doubles by their bits, large outputs by a hash, texts with their control characters
  * escaped.
  */
-#ifndef TESTS_CASES_TRANSCRIPT_H
-#define TESTS_CASES_TRANSCRIPT_H
+#ifndef SELFCHECK_TRANSCRIPT_H
+#define SELFCHECK_TRANSCRIPT_H
 
 #include "cases.h"
 
@@ -38,6 +38,17 @@ std::string slotLine(int slot, size_t rows, size_t cols, const double* data,
 
 // A text with its newlines and tabs as \n and \t, on one line.
 std::string escaped(const std::string& text);
+
+// The transcript lines of what a call printed, TEXT: "printed nothing", or "printed N lines"
+// followed by one line "| LINE" per printed line ("|" for an empty one; its tabs as \t, its
+// newline left out), so that a changed line of a usage text differs in one short transcript
+// line. A text whose last line has no newline says so: "printed N lines, the last without a
+// newline".
+std::string printedLines(const std::string& text);
+
+// Where two printed texts first differ, for a failure: "line K: \"...\", expected \"...\""
+// (the lines escaped; an absent line as "nothing"), or "" where they are the same.
+std::string firstPrintedDifference(const std::string& printed, const std::string& expected);
 
 // Writes TEXT to PATH; false, with a message, when it cannot.
 bool writeFile(const char* path, const std::string& text);

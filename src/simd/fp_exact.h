@@ -2,27 +2,40 @@
 /*
  * Included first by every source that computes, so that the compiler keeps each operation as
  * written whatever flags the file is built with (a host's own mex or mkoctfile brings its
- * own). The results are fixed to the last bit, so no multiplication and addition may be
- * fused into one multiply-add, which rounds once where the code rounds twice: clang fuses
- * within an expression by default, GCC across expressions wherever the processor has the
- * instruction (ARM, or x86 with -march=haswell). The pragmas below forbid it for the rest of
- * the file, the inline functions of the headers it includes afterwards too; our own builds
- * pass -ffp-contract=off as well. (clang's -ffp-contract=fast alone overrides the pragma,
- * and no macro shows it: never pass it.)
+ * own): the results are fixed to the last bit. Our own builds pass -ffp-contract=off too.
+ * What each flag that relaxes the arithmetic meets here (tests/flags/fast_math_refused.sh
+ * holds the table):
  *
- * No pragma undoes -ffast-math, which reorders sums, turns divisions into multiplications
- * by a reciprocal and assumes that no NaN or infinity occurs, so a build with it (-Ofast
- * too), or with one of those parts of it that the compiler shows by a macro, stops here
- * (but for -fno-math-errno, -fno-signed-zeros and -fno-trapping-math, which change no
- * result here). The parts it does not show are undone below: clang defines no macro for
- * -fassociative-math, -freciprocal-math or -funsafe-math-optimizations, and its
- * float_control(precise, on) turns them all off (and contraction on, which FP_CONTRACT OFF
- * then forbids again); where clang ignores float_control (ARM, in clang 14),
- * fp reassociate(off) still undoes -fassociative-math, but nothing undoes -freciprocal-math
- * or -funsafe-math-optimizations, which turn divisions into multiplications there: never
- * pass them to clang for ARM. GCC shows each but a lone -fassociative-math, which it sets
- * aside on the command line (it needs -fno-signed-zeros and -fno-trapping-math) but which comes
- * back into force with any optimize pragma, so the pragma turns it off again.
+ *   flag                              GCC        clang, x86     clang, ARM (clang 14)
+ *   (none: contraction into fused     undone (1) undone (2)     undone (2)
+ *    multiply-adds, which round once)
+ *   -ffp-contract=fast                undone (1) never (3)      never (3)
+ *   -ffast-math, -Ofast               refused    refused        refused
+ *   -ffinite-math-only                refused    refused        refused
+ *   -funsafe-math-optimizations       refused    undone (4)     never (5)
+ *   -freciprocal-math                 refused    undone (4)     never (5)
+ *   -fassociative-math                undone (6) undone (4)     undone (5)
+ *    with -fno-signed-zeros and
+ *    -fno-trapping-math               refused    undone (4)     undone (5)
+ *   -fno-math-errno, -fno-signed-zeros,
+ *    -fno-trapping-math               accepted: they change no result here
+ *
+ * refused: the compiler shows the flag by a macro, and the build stops below with an #error
+ * naming it. undone: the pragmas below turn it off for the rest of the file, the inline
+ * functions of the headers it includes afterwards too. never: nothing here undoes it, and
+ * no macro shows it: never pass it.
+ * (1) GCC fuses across expressions wherever the processor has the instruction (ARM, or x86
+ *     with -march=haswell); its optimize pragma turns contraction off.
+ * (2) clang fuses within an expression by default; FP_CONTRACT OFF forbids it.
+ * (3) clang's -ffp-contract=fast overrides the pragma.
+ * (4) clang shows none of these by a macro; float_control(precise, on) turns them all off
+ *     (and contraction on, which FP_CONTRACT OFF then forbids again).
+ * (5) clang 14 ignores float_control for ARM: fp reassociate(off) still undoes
+ *     -fassociative-math, but nothing undoes the other two, which turn divisions into
+ *     multiplications there.
+ * (6) GCC shows every part by a macro but a lone -fassociative-math, which it sets aside on
+ *     the command line (it needs -fno-signed-zeros and -fno-trapping-math) but which comes
+ *     back into force with any optimize pragma, so the pragma turns it off again.
  */
 #ifndef SIMD_FP_EXACT_H
 #define SIMD_FP_EXACT_H

@@ -60,9 +60,4 @@ static inline void put2(double* p, vec2 v)
 
 static inline bool aligned16(const double* p) { return ((uintptr_t)p & 15) == 0; }
 
-/* Outputs at least this large are written with streaming stores: they would not stay in
-   the cache anyway, and skipping it saves the read of every output line. Below it the
-   output is likely to be read again soon, and ordinary stores are faster. */
-static const int64_t streamingBytes = (int64_t)4 << 20;
-
 #endif

@@ -3,7 +3,7 @@
 // always says yes: the kernel choice is otherwise the shipped one, so on a processor
 // without AVX this build must stop with an illegal instruction where the real one passes.
 #define cpuHasAvx cpuHasAvxAsked
-#include "../../src/simd/vec4.h"
+#include "../../src/simd/cpu_check.h"
 #undef cpuHasAvx
 
 static inline bool cpuHasAvx() { return true; }

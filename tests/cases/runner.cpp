@@ -122,13 +122,12 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
     const std::vector<std::string> calls = normalizedCalls(rawCalls.c_str());
 
     transcript += "case " + c.name + "\n";
-    transcript += "printed " + escaped(printed) + "\n";
+    transcript += printedLines(printed);
     transcript += std::string(ended ? "error " : "returned ") + error + "\n";
 
     const std::string wantPrinted = c.usage ? suite.usageText : "";
     if (printed != wantPrinted) {
-        failures.push_back("printed \"" + escaped(printed) + "\", expected \"" +
-                           escaped(wantPrinted) + "\"");
+        failures.push_back("printed text, " + firstPrintedDifference(printed, wantPrinted));
     }
     if (error != c.error || (ended != 0) != !c.error.empty()) {
         failures.push_back(ended ? "ended with \"" + error + "\"" : "returned normally");

@@ -4,7 +4,8 @@
 # either it stops the build of every numerical source with an #error that names it, where
 # the compiler shows the flag by a macro, or the sources undo it themselves, where it shows
 # none: both functions built with it (at -O3 for an FMA-capable processor, where it has the
-# most room) give the committed transcripts of the case table, bit for bit.
+# most room) give the normal build's transcripts of the case table, bit for bit, which must
+# be the committed ones.
 #   fast_math_refused.sh SOURCE_ROOT WORK_DIR RUNNER HOST_DIR NORMAL_DIR COMPILER...
 # RUNNER is the case runner, HOST_DIR the folder of our test host's libraries, NORMAL_DIR the
 # folder of the normal build's quenlatMEX.mexa64 and brastelMEX.mexa64, which must give the
@@ -26,8 +27,8 @@ read -r -a run <<<"${RUN:-}"
 #   refused NAME  every numerical source stops with an #error whose message names NAME as a
 #                 flag to build without (a name in parentheses, as in "(parts of
 #                 -ffast-math)", is an aside and does not count);
-#   undone        every numerical source builds, and both functions give the committed
-#                 transcripts; for clang-arm (clang for 64-bit ARM), whose code cannot run
+#   undone        every numerical source builds, and both functions give the normal
+#                 build's transcripts; for clang-arm (clang for 64-bit ARM), whose code cannot run
 #                 here, the code of each numerical source is the code built without it.
 # gcc and clang are the compilers for x86, told apart by their --version. A flag that the
 # table leaves out for a compiler is one the README says never to pass to it: clang's
@@ -115,8 +116,9 @@ built() {
     done
 }
 
-# same_results COMPILER DIR FLAG...: both functions built with the flags give the committed
-# transcripts.
+# same_results COMPILER DIR FLAG...: both functions built with the flags give the normal
+# build's transcripts (which the first checks hold to the committed ones, with the one diff
+# a changed text gives).
 same_results() {
     local compiler=$1 dir=$2 name
     shift 2
@@ -129,9 +131,9 @@ same_results() {
             >"$dir/$name.build.log" 2>&1 || { echo "      $name: no build, see $dir/$name.build.log"; return 1; }
         LD_LIBRARY_PATH=$host "${run[@]}" "$runner" "$name" "$dir/$name.so" "$dir/$name.txt" \
             >"$dir/$name.log" 2>&1
-        if ! cmp -s "$root/tests/cases/transcript.$name.txt" "$dir/$name.txt"; then
-            echo "      $name: other results than the committed transcript ($dir/$name.log):"
-            diff "$root/tests/cases/transcript.$name.txt" "$dir/$name.txt" | head -6 | sed 's/^/      /'
+        if ! cmp -s "$work/normal.$name.txt" "$dir/$name.txt"; then
+            echo "      $name: other results than the normal build ($dir/$name.log):"
+            diff "$work/normal.$name.txt" "$dir/$name.txt" | head -6 | sed 's/^/      /'
             return 1
         fi
     done
@@ -149,8 +151,8 @@ arm_code() {
 }
 
 # undone DIR and undone_arm: for the row being read (compiler, flags, lines), every source
-# builds, and the functions give the committed transcripts (built in DIR), or the code for
-# ARM is the normal code.
+# builds, and the functions give the normal build's transcripts (built in DIR), or the code
+# for ARM is the normal code.
 undone() {
     built "${lines[@]}" && same_results "$compiler" "$1" "${flags[@]}"
 }
@@ -158,12 +160,21 @@ undone_arm() {
     built "${lines[@]}" && cmp -s "$work/arm.normal.txt" <(arm_code "${flags[@]}")
 }
 
+# pinned NAME: the normal build's transcript of NAME is the committed one; if not, the one
+# diff of this whole test (a changed text or result shows here once, not once per flag).
+pinned() {
+    local committed=$root/tests/cases/transcript.$1.txt
+    cmp -s "$committed" "$work/normal.$1.txt" && return 0
+    diff "$committed" "$work/normal.$1.txt" | head -10 | sed 's/^/      /'
+    echo "      (if the change is meant: make pin-transcripts, and say why in NEWS)"
+    return 1
+}
+
 mkdir -p "$work"
 for name in "${!function_sources[@]}"; do
     LD_LIBRARY_PATH=$host "$runner" "$name" "$normal/$name.mexa64" "$work/normal.$name.txt" \
         >"$work/normal.$name.log" 2>&1
-    check "the normal build's $name gives the committed transcript" \
-        cmp -s "$root/tests/cases/transcript.$name.txt" "$work/normal.$name.txt"
+    check "the normal build's $name gives the committed transcript" pinned "$name"
 done
 
 declare -A compilers=()
@@ -202,7 +213,7 @@ while IFS='|' read -r kind flags expected; do
     elif [ "$kind" = clang-arm ]; then
         check "$what: undone by the sources, the normal code" undone_arm
     else
-        check "$what: undone by the sources, the committed transcripts" undone \
+        check "$what: undone by the sources, the normal build's transcripts" undone \
             "$work/$kind$(tr ' ' '_' <<<"${flags[*]}")"
     fi
 done <<<"$table"

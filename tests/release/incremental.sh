@@ -6,7 +6,8 @@
 # BUILD_ROOT, the release). Then each file that the archives carry from the source tree (the
 # list the copy's build writes, cmake/Shipped.cmake) is changed in turn and the tree built
 # again incrementally: each time the Octave package and the toolbox archive must hold every
-# one of those files as it now is, and the release the package that dist/ holds.
+# one of those files as it now is, and the release the package that dist/ holds. Last, a
+# file is added to a shipped folder and removed again: the archives hold it, then no longer.
 #   incremental.sh SOURCE_ROOT DIST BUILD_ROOT NAME-VERSION LINUX_SUFFIX JOBS DELIVERABLE...
 # (DELIVERABLE: each MATLAB deliverable of the release, by file name; those of other
 # platforms than LINUX_SUFFIX are copied in)
@@ -80,4 +81,24 @@ while read -r file <&3; do
     check "$file changed, built again" run cmake --build "$tree/b" -j "$jobs" &&
         check "the package and the toolbox archive carry it" carried
 done 3<"$tree/b/shipped.txt"
+
+# gone FILE: FILE is in neither archive, and each carries the rest of the list as it is.
+gone() {
+    carried || return 1
+    [ ! -e "$(in_zip "$1")" ] && [ ! -e "$(in_package "$1")" ] && return 0
+    echo "    still in an archive: $1"
+    return 1
+}
+
+# Then a file added to a shipped folder and removed again: no other shipped file changes
+# with the removal, so only the archives' dependency on the list itself rebuilds them.
+extra=src/simd/incremental_extra.h
+sleep 1
+echo "// SPDX-License-Identifier: BSD-3-Clause" >"$tree/$extra"
+check "$extra added, built again" run cmake --build "$tree/b" -j "$jobs" &&
+    check "the package and the toolbox archive carry it" carried
+sleep 1
+rm "$tree/$extra"
+check "$extra removed, built again" run cmake --build "$tree/b" -j "$jobs" &&
+    check "the package and the toolbox archive no longer hold it" gone "$extra"
 summary "incremental build"

@@ -27,7 +27,8 @@ x87_arithmetic() {
 # kernels write large outputs, and a fence (sfence or mfence) that orders them before the
 # host reads the output; no result test can see a missing fence. The stores lie in helpers
 # of the function that fences, so the check is per file: each holds one function, which
-# fences once after its streaming stores.
+# fences once after its streaming stores. The fence's place, kernel by kernel, is
+# unit.FenceOrder's (tests/unit/fence_order_test.cpp).
 fenced_streams() {
     local code stores fences
     code=$("$1" -d --no-show-raw-insn "$2")

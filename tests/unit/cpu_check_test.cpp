@@ -2,7 +2,7 @@
 // The AVX check as a function of the two words it reads: cpuid leaf 1's ECX and XCR0. Each
 // row is a processor and system the check meets; AVX may run only where the processor has
 // it and the system saves its register state.
-#include "../../src/simd/vec4.h"
+#include "../../src/simd/cpu_check.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "definition.h"
 
 #include "bits.h"
-#include "../../src/simd/vec4.h"
+#include "../../src/simd/cpu_check.h"
 
 #include <functional>
 #include <string>
@@ -99,15 +99,15 @@ std::vector<std::pair<std::string, NormKernel>> normKernels()
 {
     std::vector<std::pair<std::string, NormKernel>> kernels;
     kernels.emplace_back("selected", normalizeChannels);
-    const char* storeNames[] = {" cached", " streaming", " avx", " avx streaming"};
-    const int32_t stores = cpuHasAvx() ? 4 : 2;
+    const char* variantNames[] = {" cached", " streaming", " avx", " avx streaming"};
+    const int32_t variants = cpuHasAvx() ? 4 : 2;
     for (int32_t width : {1, 2, 4}) {
-        for (int32_t store = 0; store < stores; ++store) {
+        for (int32_t variant = 0; variant < variants; ++variant) {
             kernels.emplace_back(
-                "width " + std::to_string(width) + storeNames[store],
-                [width, store](const double* x, int32_t n, int32_t c, int32_t flag,
-                               double* out, double* scale) {
-                    normalizeChannelsKernel(x, n, c, flag, out, scale, width, store);
+                "width " + std::to_string(width) + variantNames[variant],
+                [width, variant](const double* x, int32_t n, int32_t c, int32_t flag,
+                                 double* out, double* scale) {
+                    normalizeChannelsKernel(x, n, c, flag, out, scale, width, variant);
                 });
         }
     }
@@ -185,19 +185,19 @@ TEST(Differential, NormalizationConstantChannels)
 // The selection by shape, and a call large enough that it picks a streaming kernel.
 TEST(Differential, NormalizationSelectedAtStreamingSize)
 {
-    const int32_t inCache = cpuHasAvx() ? normStoreAvx : normStoreCached;
-    const int32_t streamed = cpuHasAvx() ? normStoreAvxStreaming : normStoreStreaming;
-    EXPECT_EQ(streamed, normalizeKernelStore(70001, 8, 3));
-    EXPECT_EQ(streamed, normalizeKernelStore(524288, 1, 2));
-    EXPECT_EQ(inCache, normalizeKernelStore(524287, 1, 3));
-    EXPECT_EQ(normStoreStreaming, normalizeKernelStore(70001, 8, 1));
-    EXPECT_EQ(normStoreStreaming, normalizeKernelStore(70001, 8, 0));
-    EXPECT_EQ(inCache, normalizeKernelStore(4096, 8, 3));
-    EXPECT_EQ(inCache, normalizeKernelStore(8192, 1, 2));
-    EXPECT_EQ(normStoreCached, normalizeKernelStore(8191, 1, 3));
-    EXPECT_EQ(normStoreCached, normalizeKernelStore(4096, 8, 1));
-    EXPECT_EQ(normStoreCached, normalizeKernelStore(4096, 8, 0));
-    EXPECT_EQ(normStoreCached, normalizeKernelStore(64, 1, 3));
+    const int32_t inCache = cpuHasAvx() ? normCachedAvx : normCachedSse2;
+    const int32_t streamed = cpuHasAvx() ? normStreamingAvx : normStreamingSse2;
+    EXPECT_EQ(streamed, normalizeKernelVariant(70001, 8, 3));
+    EXPECT_EQ(streamed, normalizeKernelVariant(524288, 1, 2));
+    EXPECT_EQ(inCache, normalizeKernelVariant(524287, 1, 3));
+    EXPECT_EQ(normStreamingSse2, normalizeKernelVariant(70001, 8, 1));
+    EXPECT_EQ(normStreamingSse2, normalizeKernelVariant(70001, 8, 0));
+    EXPECT_EQ(inCache, normalizeKernelVariant(4096, 8, 3));
+    EXPECT_EQ(inCache, normalizeKernelVariant(8192, 1, 2));
+    EXPECT_EQ(normCachedSse2, normalizeKernelVariant(8191, 1, 3));
+    EXPECT_EQ(normCachedSse2, normalizeKernelVariant(4096, 8, 1));
+    EXPECT_EQ(normCachedSse2, normalizeKernelVariant(4096, 8, 0));
+    EXPECT_EQ(normCachedSse2, normalizeKernelVariant(64, 1, 3));
     const std::vector<double> data = samples(70001 * 8, 7, true);
     for (int32_t normFlag = 0; normFlag <= 3; ++normFlag) {
         compareNormalization(data, 70001, 8, normFlag, 1, 1, true, "70001 x 8");

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-3-Clause
+"""Holds every message that a document quotes to the message files, where each message is
+written once (MESSAGE(id, text) lines of NAME_messages.inc):
+
+    quoted_messages.py MESSAGES.inc... -- DOCUMENT...
+
+A message is quoted in double quotes, across line breaks if need be, or alone on an indented
+line of a Markdown code block. The host's name in front ("brastelMEX: ...") is set aside, and
+each %u of a message stands for any decimal number. A quote that reads as a message, a
+sentence ending in a full stop, must be a message as the files have it now; one cut short
+with " ..." must begin as one does. Other quotes (the host's own words, a case's name) are
+not messages and pass. Prints each check; exits 1 when one fails.
+"""
+import re
+import sys
+
+failures = 0
+
+
+def check(what, ok, detail=""):
+    global failures
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures += 1
+        for line in detail.splitlines():
+            print("      " + line)
+
+
+def messages(path):
+    """The texts of a message file, C escapes undone."""
+    found = []
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r'\s*MESSAGE\(\s*(\w+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\)', line)
+        if m:
+            found.append(re.sub(r"\\(.)", r"\1", m.group(2)))
+    return found
+
+
+def pattern(message):
+    """A message as a regular expression: any run of white space where it has one, any
+    decimal number for each %u."""
+    parts = []
+    for word in re.split(r"(%u|\s+)", message):
+        if word == "%u":
+            parts.append(r"\d+")
+        elif word.strip() == "":
+            parts.append(r"\s+" if word else "")
+        else:
+            parts.append(re.escape(word))
+    return "".join(parts)
+
+
+def quotes(text):
+    """The quoted passages of a Markdown text, white space made single spaces: the rest of
+    the text once every known message is taken out, then the lines of its indented code
+    blocks (outside fenced ones)."""
+    found = []
+    for m in re.finditer(r'"([^"]*)"', text):
+        found.append(" ".join(m.group(1).split()))
+    fenced = False
+    previous = ""
+    for line in text.splitlines():
+        if line.startswith("```"):
+            fenced = not fenced
+        elif not fenced and line.startswith("    ") and (previous.strip() == "" or
+                                                          previous.startswith("    ")):
+            found.append(" ".join(line.split()))
+        previous = line
+    return found
+
+
+def main(argv):
+    split = argv.index("--")
+    known = [m for path in argv[:split] for m in messages(path)]
+    check("the message files hold messages (%d)" % len(known), len(known) > 0)
+    exact = [re.compile(pattern(m) + r"\Z") for m in known]
+    anywhere = re.compile("|".join('"(?:(?:quenlat|brastel)MEX: )?' + pattern(m) + '"'
+                                   for m in known))
+    for path in argv[split + 1:]:
+        text = open(path, encoding="utf-8").read()
+        quoted = len(anywhere.findall(text))
+        # Each message found whole is taken out first, inner quotes and all.
+        rest = anywhere.sub(" ", text)
+        stale = []
+        for q in quotes(rest):
+            q = re.sub(r"^(quenlat|brastel)MEX: ", "", q)
+            if q.endswith(" ...") or q.endswith("..."):
+                head = q.rstrip(".").rstrip()
+                if not any(m.startswith(head) for m in known):
+                    stale.append(q)
+                continue
+            if not q.endswith("."):
+                continue
+            quoted += 1
+            if not any(e.match(q) for e in exact):
+                stale.append(q)
+        check("%s: every message it quotes (%d) is a message of the files" % (path, quoted),
+              not stale,
+              "\n".join('not a message now: "%s"' % q for q in stale) +
+              "\n(a reworded message: write it into the document as the .inc file has it)")
+    print("quoted messages: %d failed" % failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
