@@ -4,7 +4,8 @@
 % each call, its output and the peak and the lasting growth of memory above what the
 % process held before it: quenlatMEX and a compiled function that only copies its input
 % (bench/floorMEX.cpp, which make bench builds into build/linux64/bench/octave) on 2e7 x 1,
-% brastelMEX beside the index idiom. Then a power spectrum of 20 minutes at 16 kHz, the
+% brastelMEX beside the index idiom. DIST may be a folder of the help files alone, for the
+% M versions. Then a power spectrum of 20 minutes at 16 kHz, the
 % record framed whole against frames in blocks of 2000, with the time of each. The
 % README's figures, after make bench:
 %   octave --eval "addpath('bench'); memory_cost('dist', 'build/linux64/bench/octave')"
@@ -17,6 +18,7 @@ function memory_cost(dist, floordir)
   w = 0.5 - 0.5 * cos(2 * pi * (0:B - 1)' / B);
   n = floor((numel(X) - B) / H) + 1;
   peak('quenlatMEX(X), X 2e7 x 1', @() quenlatMEX(X));
+  peak('quenlatMEX(X, 1)', @() quenlatMEX(X, 1));
   peak('floorMEX(X), a copy', @() floorMEX(X));
   peak('X - 1, an expression', @() X - 1);
   peak('brastelMEX(X, 512, 256, w, n)', @() brastelMEX(X, B, H, w, n));
