@@ -30,8 +30,8 @@ function results = precision_tests(demo)
   [Z, v] = quenlatMEX(c, 2);
   [Z1, scale] = quenlatMEX(X(:, 1:5));
   k = v <= 1e-20 * mu.^2;
-  sd = sqrt(v);
-  sd(k) = 1;
+  sd = ones(size(v));
+  sd(~k) = sqrt(v(~k));
   back = ((Y - mu) ./ sd) .* sd + mu;
   results(end+1) = result('scaler: (X - mu) ./ sqrt(v) is the two calls'' output, bit for bit', ...
       samebits((X - mu) ./ sqrt(v), Z));
