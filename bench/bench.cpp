@@ -215,7 +215,8 @@ int main(int argc, char** argv)
     fn.quenlatPlain = loadMex(plain + "/quenlatMEX_plain" + suffix);
     fn.brastelPlain = loadMex(plain + "/brastelMEX_plain" + suffix);
 
-    // At the memory limit, in cache, and tiny.
+    // At the memory limit, in cache, and tiny (40 x 1 and one frame of 400: the cost of a call,
+    // which the README gives).
     for (int32_t mode = 0; mode <= 3; ++mode) {
         normalization("norm", 1000000, 8, mode, fn, true);
         normalization("norm", 8000000, 1, mode, fn, true);
@@ -225,9 +226,11 @@ int main(int argc, char** argv)
     normalization("norm", 32768, 1, 3, fn, true);
     normalization("norm", 64, 1, 3, fn, true);
     normalization("norm", 16, 3, 3, fn, true);
+    normalization("norm", 40, 1, 3, fn, true);
     framing("frame", 10000000, 1024, 512, fn, true);
     framing("frame", 8000, 256, 128, fn, true);
     framing("frame", 16, 16, 16, fn, true);
+    framing("frame", 400, 400, 400, fn, true);
 
     // Time per element against size: mode 3 on 8 channels, framing with half-overlapping
     // frames of 64, memcpy of the same output.

@@ -39,6 +39,18 @@ function results = brastel_tests()
     end
   end
 
+  % The README's recipe for a long record, frames in blocks: the blocks' frames are the
+  % whole call's, bit for bit (here 7 frames in blocks of 3, the last block short).
+  signal = sin(0.1 * (1:100)') + 0.25;
+  window = 0.5 - 0.5 * cos(2 * pi * (0:15)' / 16);
+  whole = brastelMEX(signal, 16, 12, window, 7);
+  blocks = [];
+  for first = 0:3:6
+    k = min(3, 7 - first);
+    blocks = [blocks brastelMEX(signal(first * 12 + (1:(k - 1) * 12 + 16)), 16, 12, window, k)];
+  end
+  results(end+1) = result('frames in blocks are the whole call''s', samebits(blocks, whole));
+
   % The Notes name the function as it is called, which the usage text does not.
   results = [results help_results('brastelMEX', usage, ...
       {'Call it as brastelMEX: brastel in the usage text is this function.', ...

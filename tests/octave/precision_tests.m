@@ -18,6 +18,29 @@ function results = precision_tests(demo)
       max(abs(z - (x - mean(x)) / sqrt(exact))) < 1e-6);
   results(end+1) = result('one call: the one-pass variance is far off there', abs(scale(2) - exact) / exact > 1e-2);
 
+  % The README's scaler: the statistics applied by hand give the function's own bits, after
+  % the two calls and after one; the inverse comes back to within 2 ulp of the larger of
+  % |x| and the deviation; a constant channel (variance 0 from the two calls) is found and
+  % divided by 1, so new data stay finite and real.
+  randn('state', 3);
+  X = randn(1000, 5) .* [1 2 3 4 5] + [0 10 -3 100 0.5];
+  X(:, 6) = 0.3;
+  Y = randn(200, 6) .* [1 2 3 4 5 1] + [0 10 -3 100 0.5 0];
+  [c, mu] = quenlatMEX(X, 1);
+  [Z, v] = quenlatMEX(c, 2);
+  [Z1, scale] = quenlatMEX(X(:, 1:5));
+  k = v <= 1e-20 * mu.^2;
+  sd = ones(size(v));
+  sd(~k) = sqrt(v(~k));
+  back = ((Y - mu) ./ sd) .* sd + mu;
+  results(end+1) = result('scaler: (X - mu) ./ sqrt(v) is the two calls'' output, bit for bit', ...
+      samebits((X - mu) ./ sqrt(v), Z));
+  results(end+1) = result('scaler: (X - scale(1,:)) ./ sqrt(scale(2,:)) is one call''s output', ...
+      samebits((X(:, 1:5) - scale(1, :)) ./ sqrt(scale(2, :)), Z1));
+  results(end+1) = result('scaler: constant channel found, inverse within 2 ulp', ...
+      isequal(k, [false(1, 5) true]) && isreal(back) && ...
+      all(all(abs(back - Y) <= 2 * eps(max(abs(Y), sd)))));
+
   % Constant channels, as the help Notes tell them: one call leaves the rounding of the
   % sums as the variance, negative (mode 3 NaN throughout), zero (mode 2 Inf) or positive
   % (meaningless values); two calls give exactly 0.

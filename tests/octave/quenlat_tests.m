@@ -13,9 +13,32 @@ function results = quenlat_tests()
                             isempty(p) && strcmp(m, flagmsg));
   end
 
-  % The Notes name the usage text's norm, and say what NaN and constant channels give.
+  % What the Notes and the README say of arrays of more dimensions and of infinities: the
+  % host folds further dimensions into the columns; one infinite sample makes its channel's
+  % variance NaN, and in mode 1 its mean that infinity.
+  X = reshape(1:30, 5, 2, 3);
+  [z, scale] = quenlatMEX(X, 1);
+  results(end+1) = result('5x2x3 input: 5x6 out, 1x6 scale, each input(:, j, k) a channel', ...
+      samebits(z, reshape(X, 5, 6) - 3 - (0:5) * 5) && samebits(scale, 3 + (0:5) * 5));
+  infinite = {'-Inf, mode 3', -Inf, 3, NaN(3, 1),       [-Inf; NaN]
+              'Inf, mode 3',   Inf, 3, NaN(3, 1),       [Inf; NaN]
+              '-Inf, mode 2', -Inf, 2, NaN(3, 1),       NaN
+              '-Inf, mode 1', -Inf, 1, [Inf; NaN; Inf], -Inf};
+  for i = 1:rows(infinite)
+    [what, value, mode, expected, expectedScale] = infinite{i, :};
+    [z, scale] = quenlatMEX([1 1; value 2; 4 3], mode);
+    results(end+1) = result(['an infinite sample: ' what], samebits(z(:, 1), expected) && ...
+        samebits(scale(:, 1), expectedScale) && all(isfinite(z(:, 2))));
+  end
+
+  % The Notes name the usage text's norm, and say what NaN and constant channels give; their
+  % first lines are on data far from zero.
+  text = evalc('help quenlatMEX');
+  results(end+1) = result('help notes open on data far from zero', ...
+      ~isempty(regexp(text, '\n NOTES\n   Data far from zero', 'once')));
   results = [results help_results('quenlatMEX', table_text('quenlatMEX', 'usage'), ...
       {'norm in the usage text is the second output, scale.', 'population variances', ...
        'A NaN sample makes its whole channel NaN', 'A constant channel has variance 0', ...
-       '(1 + (mean/std)^2) * sqrt(n) * 1e-16', 'normFlag must be a number', '   Errors: '})];
+       '(1 + (mean/std)^2) * sqrt(n) * 1e-16', 'normFlag must be a number', '   Errors: ', ...
+       'a 5x2x3 input gives a 5x6 out', 'in mode 3 scale is [-Inf; NaN]'})];
 end
