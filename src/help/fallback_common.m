@@ -67,8 +67,9 @@ end
 % every value whose truncation lies outside the 32-bit range give -2147483648. a must be
 % numeric or logical and hold at least one element, else the call ends with the message id
 % (as the compiled function's check). The host reads the first element (its real part), and
-% of a sparse array the first stored (nonzero) element, or 0 when it stores none.
-function value = scalarArgument(a, name, id)
+% of a sparse array the first stored (nonzero) element, or 0 when it stores none; x is the
+% double read, for a message that says what is wrong with it.
+function [value, x] = scalarArgument(a, name, id)
   if ~(isnumeric(a) || islogical(a)) || isempty(a)
     hostError(name, errorText(id));
   end
@@ -106,5 +107,33 @@ function text = messageWithNumbers(text, values)
       end
     end
     text = [text(1:at(1) - 1) digits text(at(1) + 2:end)];
+  end
+end
+
+% text with its %v replaced by the double x as the compiled function's messageWithValue
+% shows it: NaN, Inf, -Inf, the truncation toward zero in decimal while its magnitude is
+% below 2^53, else "9007199254740992 or more" ("-9007199254740992 or less").
+function text = messageWithValue(text, x)
+  limit = 9007199254740992;
+  if isnan(x)
+    shown = 'NaN';
+  elseif isinf(x)
+    shown = 'Inf';
+    if x < 0
+      shown = '-Inf';
+    end
+  elseif x >= limit
+    shown = '9007199254740992 or more';
+  elseif x <= -limit
+    shown = '-9007199254740992 or less';
+  else
+    shown = messageWithNumbers('%u', {int64(fix(abs(x)))});
+    if x <= -1
+      shown = ['-' shown];
+    end
+  end
+  at = strfind(text, '%v');
+  if ~isempty(at)
+    text = [text(1:at(1) - 1) shown text(at(1) + 2:end)];
   end
 end
