@@ -3,7 +3,7 @@
 # Writes the Octave package: the build rule under src/ and the files of the source tree that
 # the list SHIPPED names, the sources each at its path under src/ and the others (the user
 # guide) in doc/, which pkg install copies into the installed package's folder; the help
-# files, the contents page, the self-check and its case table under inst/; the package's own
+# files, the contents page, the toolbox's own function (quenlatbrastel.m), the self-check and its case table under inst/; the package's own
 # files and NEWS at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR MAKEFILE NAME-VERSION DATE
 # (SHIPPED: one path a line, relative to SOURCE_ROOT, cmake/Shipped.cmake; MAKEFILE: the
@@ -33,7 +33,7 @@ while read -r file; do
     mkdir -p "$(dirname "$into")"
     cp "$root/$file" "$into"
 done <"$shipped"
-cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel_selftest}.m "$top/inst/"
+cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel,quenlatbrastel_selftest}.m "$top/inst/"
 cp "$help/quenlatbrastel_cases.txt" "$top/inst/"
 
 # The same sources give the same archive: fixed order, owner, permissions and times.
