@@ -5,7 +5,9 @@
 % warning that says this is the M version.
 
 % On the first call in a session: this is the M version, and how to get a compiled one
-% (from the sources in the folder's src/, which the toolbox archive holds). The notice is
+% (from the sources in the folder's src/, which the toolbox archive holds), or, where a
+% compiled copy lies further down the path (an installed package, say), which it is and how
+% to put it first. The notice is
 % shown alone, without the stack of calls that led to it; the user's backtrace setting is
 % back as it was afterwards. warning('off', 'quenlatbrastel:mFallback') turns it off.
 function fallbackWarning(name, sources)
@@ -29,17 +31,41 @@ function fallbackWarning(name, sources)
   else
     build = ['run mex ' flags ' ' sources];
   end
+  shadowed = compiledFurtherDown(name, folder);
   backtrace = warning('query', 'backtrace');
   warning('off', 'backtrace');
   try
-    warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
-            'this host. The results are the same to the bit, only slower. For a compiled one, ' ...
-            '%s %s.'], name, folder, build, where);
+    if ~isempty(shadowed)
+      warning('quenlatbrastel:mFallback', ['%s runs as M code: %s, first on the path, holds ' ...
+              'no compiled file for this host, and shadows the compiled %s. The results are ' ...
+              'the same to the bit, only slower. To call the compiled one, put its folder ' ...
+              'first: addpath(''%s''), then clear %s.'], ...
+              name, folder, shadowed, fileparts(shadowed), name);
+    else
+      warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
+              'this host. The results are the same to the bit, only slower. For a compiled ' ...
+              'one, %s %s.'], name, folder, build, where);
+    end
   catch err
     warning(backtrace.state, 'backtrace');
     rethrow(err);
   end
   warning(backtrace.state, 'backtrace');
+end
+
+% The first compiled file of the function name for this host (NAME.mexext) in a folder of the
+% path after folder, '' if there is none.
+function file = compiledFurtherDown(name, folder)
+  file = '';
+  folders = strsplit(path(), pathsep());
+  after = false;
+  for i = 1:numel(folders)
+    if after && exist(fullfile(folders{i}, [name '.' mexext()]), 'file')
+      file = fullfile(folders{i}, [name '.' mexext()]);
+      return;
+    end
+    after = after || strcmp(folders{i}, folder);
+  end
 end
 
 % mexErrMsgTxt: Octave puts the function's name before the message, MATLAB does not.

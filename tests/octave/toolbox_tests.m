@@ -46,8 +46,16 @@ function results = toolbox_tests(folder)
       [name, args, nout, subfolder] = calls{i, :};
       usage = capture(@() feval(name), 0);
       [~, ~, compiledOuts] = capture(@() feval(name, args{:}), nout);
-      compiled = fileparts(which(name));
+      compiledFile = which(name);
+      compiled = fileparts(compiledFile);
       copyfile(fullfile(compiled, [name '.m']), alone);
+      % The help file first on the path, a compiled file further down: the notice names that
+      % and how to put it first.
+      addpath(alone);
+      clear(name);
+      shadowing = capture(@() feval(name, args{:}), nout);
+      path(saved);
+      clear(name);
       % Only the help file on the path, then everything back as it was.
       rmpath(compiled);
       addpath(alone);
@@ -73,6 +81,12 @@ function results = toolbox_tests(folder)
       warning(backtrace.state, 'backtrace');
       rmdir(fullfile(alone, 'src'));
       path(saved);
+      if numel(compiledFile) > 4 && strcmp(compiledFile(end-3:end), '.mex')
+        results(end+1) = result([name ' help file first, compiled further down: the notice names it'], ...
+            ~isempty(strfind(shadowing, ['shadows the compiled ' compiledFile '.'])) && ...
+            ~isempty(strfind(shadowing, sprintf('addpath(''%s''), then clear %s.', compiled, name))) && ...
+            isempty(strfind(shadowing, 'pkg install')));
+      end
       results(end+1) = result([name ' help file alone: whole usage text'], ...
                               numel(usage) > 300 && ~isempty(strfind(text, usage)));
       same = isempty(message) && numel(outs) == nout;
