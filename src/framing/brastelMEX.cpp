@@ -53,8 +53,8 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
 
     const double* input = mxGetPr(prhs[0]);
     // Each scalar parameter must be a number the host can read, checked as it is read, in
-    // the order blockSize, hopSize, nFrames.
-    // The doubles read are kept for the messages that say what is wrong with a size.
+    // the order blockSize, hopSize, nFrames; the doubles read are kept for the messages that
+    // say what is wrong with a size.
     int32_t blockSize = 0;
     int32_t hopSize = 0;
     int32_t nFrames = 0;
