@@ -10,9 +10,12 @@
 #                                   ".mexw64 and .mexw32 (Windows), ...", with the first macOS a
 #                                   processor runs, where there is one (MEX_MACOS_FIRST_...)
 #   mex_check_platform_texts()      fails the configure when src/mexapi/platforms.h is not
-#                                   what the table makes, naming the command that rewrites it
+#                                   what the table and package/DESCRIPTION make, naming the
+#                                   command that rewrites it
 #
-# src/mexapi/platforms.h holds the usage line as a string. It is committed and ships with the
+# src/mexapi/platforms.h holds the usage line as a string, and the release (the Version of
+# package/DESCRIPTION, the one place that holds it) that the usage texts' attribution line
+# names, so that a compiled file says which release built it. It is committed and ships with the
 # sources, since a user's own mex or mkoctfile --mex (README.md), from the toolbox archive, the
 # package or a clone, compiles the usage texts where no CMake runs, and must print what our
 # builds print. Rewrite it after editing the table, then commit it:
@@ -25,6 +28,18 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
 endif()
 set(MEX_PLATFORMS_HEADER ${CMAKE_CURRENT_LIST_DIR}/../src/mexapi/platforms.h)
 get_filename_component(MEX_PLATFORMS_HEADER ${MEX_PLATFORMS_HEADER} ABSOLUTE)
+set(MEX_RELEASE_DESCRIPTION ${CMAKE_CURRENT_LIST_DIR}/../package/DESCRIPTION)
+get_filename_component(MEX_RELEASE_DESCRIPTION ${MEX_RELEASE_DESCRIPTION} ABSOLUTE)
+
+# The release's version, from package/DESCRIPTION.
+function(mex_release_version out)
+    file(STRINGS ${MEX_RELEASE_DESCRIPTION} line REGEX "^Version:")
+    string(REGEX REPLACE "^Version: *" "" version "${line}")
+    if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)+$")
+        message(FATAL_ERROR "package/DESCRIPTION: Version must read like 1.3.0, not '${version}'")
+    endif()
+    set(${out} ${version} PARENT_SCOPE)
+endfunction()
 
 # ITEMS joined as a phrase: "a", "a WORD b", "a, b WORD c".
 function(mex_join_phrase out word)
@@ -134,36 +149,42 @@ endfunction()
 # The content of src/mexapi/platforms.h.
 function(mex_platforms_header out)
     mex_platforms_usage_line(line)
+    mex_release_version(version)
     set(${out} "// SPDX-License-Identifier: BSD-3-Clause
-/* Made from the platform table (cmake/Mex.cmake) by cmake/PlatformTexts.cmake; edit the table,
-   then run  cmake -P cmake/PlatformTexts.cmake  and commit this file. Every CMake build checks
-   that it says what the table says. */
+/* Made from the platform table (cmake/Mex.cmake) and the Version of package/DESCRIPTION by
+   cmake/PlatformTexts.cmake; edit those, then run  cmake -P cmake/PlatformTexts.cmake  and
+   commit this file. Every CMake build checks that it says what they say. */
 #ifndef MEXAPI_PLATFORMS_H
 #define MEXAPI_PLATFORMS_H
 
 /* The line of both usage texts that names the platforms whose builds agree. */
 #define PLATFORMS_USAGE_LINE \"${line}\"
 
+/* The release, as the attribution line of both usage texts names it (quenlatbrastel 1.3.0). */
+#define RELEASE_VERSION \"${version}\"
+
 #endif
 " PARENT_SCOPE)
 endfunction()
 
 function(mex_check_platform_texts)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MEX_PLATFORMS_HEADER})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MEX_PLATFORMS_HEADER}
+                 ${MEX_RELEASE_DESCRIPTION})
     mex_platforms_header(expected)
     set(found "")
     if(EXISTS ${MEX_PLATFORMS_HEADER})
         file(READ ${MEX_PLATFORMS_HEADER} found)
     endif()
-    # The line the usage texts take is what must agree; a comment added elsewhere in the
+    # The lines the usage texts take are what must agree; a comment added elsewhere in the
     # file changes no text.
-    string(REGEX MATCH "#define PLATFORMS_USAGE_LINE[^\n]*" found "${found}")
-    string(REGEX MATCH "#define PLATFORMS_USAGE_LINE[^\n]*" expected "${expected}")
+    set(pattern "#define (PLATFORMS_USAGE_LINE|RELEASE_VERSION) [^\n]*")
+    string(REGEX MATCHALL "${pattern}" found "${found}")
+    string(REGEX MATCHALL "${pattern}" expected "${expected}")
     if(NOT found STREQUAL expected)
         get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
         message(FATAL_ERROR "src/mexapi/platforms.h is not what the platform table in "
-            "cmake/Mex.cmake makes. Rewrite it with\n    cmake -P cmake/PlatformTexts.cmake\n"
-            "in ${root}, and commit it.")
+            "cmake/Mex.cmake and the Version of package/DESCRIPTION make. Rewrite it with\n"
+            "    cmake -P cmake/PlatformTexts.cmake\nin ${root}, and commit it.")
     endif()
 endfunction()
 

@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # What the two source archives carry from the source tree, written here alone: the toolbox
 # archive (release/) and the Octave package (package/) ship exactly these files, and each
-# archive's build depends on exactly these. Both ship the user guide: the toolbox archive at
-# its top, beside README.txt, the package in doc/, where an installed package keeps its
-# documents. Both ship the sources and headers of these folders, with these extensions, each
-# at its path under src/, from which a host builds both functions with its own compiler.
-set(MEX_SHIPPED_GUIDE README.md)
-set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing)
+# archive's build depends on exactly these. Both ship the user guide, with the benchmarks and
+# the pictures it links to: the toolbox archive at its top, beside README.txt, the package
+# under doc/, where an installed package keeps its documents, each at its path, so that every
+# link of the guide resolves in both. Both ship the sources and headers of these folders, with these extensions, each
+# at its path under src/, from which a host builds both functions with its own compiler, and
+# the plain definition of the arithmetic that the routines' comments name (src/definition/),
+# which no build compiles.
+set(MEX_SHIPPED_GUIDE README.md BENCHMARKS.md docs/bench.png docs/brastel_chirp.png)
+set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing src/definition)
 set(MEX_SHIPPED_EXTENSIONS h cpp inc)
 
 # MEX_SHIPPED: the files, by their path in the source tree: the guide, then the sources

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Writes the Octave package: the build rule under src/ and the files of the source tree that
 # the list SHIPPED names, the sources each at its path under src/ and the others (the user
-# guide) in doc/, which pkg install copies into the installed package's folder; the help
-# files, the contents page, the self-check and its case table under inst/; the package's own
+# guide, the benchmarks and their pictures) each at its path under doc/, which pkg install
+# copies into the installed package's folder, so that the guide's links resolve there (its
+# link to LICENSE too: doc/LICENSE beside it, the same text as COPYING); the help
+# files, the contents page, the toolbox's own function (quenlatbrastel.m), the self-check and its case table under inst/; the package's own
 # files and NEWS at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR MAKEFILE NAME-VERSION DATE
 # (SHIPPED: one path a line, relative to SOURCE_ROOT, cmake/Shipped.cmake; MAKEFILE: the
@@ -24,16 +26,18 @@ top=$stage/$package
 mkdir -p "$top/inst" "$top/src"
 cp "$root"/package/{DESCRIPTION,INDEX,COPYING,post_install.m} "$top/"
 cp "$root/NEWS" "$top/"
+mkdir -p "$top/doc"
+cp "$root/LICENSE" "$top/doc/LICENSE"
 cp "$makefile" "$top/src/Makefile"
 while read -r file; do
     case $file in
         src/*) into=$top/$file ;;
-        *) into=$top/doc/$(basename "$file") ;;
+        *) into=$top/doc/$file ;;
     esac
     mkdir -p "$(dirname "$into")"
     cp "$root/$file" "$into"
 done <"$shipped"
-cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel_selftest}.m "$top/inst/"
+cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel,quenlatbrastel_selftest}.m "$top/inst/"
 cp "$help/quenlatbrastel_cases.txt" "$top/inst/"
 
 # The same sources give the same archive: fixed order, owner, permissions and times.

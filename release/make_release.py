@@ -25,8 +25,8 @@ import zipfile
 # README.txt), then the files of the source tree, each at its path (the user guide README.md
 # beside README.txt, the sources under src/). The Octave .mex files are not among them: they
 # depend on the Octave that built them.
-HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel_selftest.m",
-              "quenlatbrastel_cases.txt"]
+HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel.m",
+              "quenlatbrastel_selftest.m", "quenlatbrastel_cases.txt"]
 
 
 def fail(message):

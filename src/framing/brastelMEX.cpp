@@ -5,7 +5,8 @@
  * A wrongly formed call (fewer than five inputs, more than one output, a signal of more
  * than one column) gets the usage text and a normal return. Otherwise the signal must be
  * real double data, blockSize, hopSize and nFrames numbers (numeric or logical, not empty),
- * blockSize and nFrames not negative, the frames must lie inside the signal and the window
+ * blockSize and nFrames counts from 0 to 2147483647 once truncated (each refused with the
+ * message of its parameter and cause), the frames must lie inside the signal and the window
  * must cover a frame; the output is created in slot 0 before frameSignal fills it.
  */
 #include "frame_signal.h"
@@ -32,6 +33,15 @@ namespace message {
 enum { IN_INPUT, IN_BLOCKSIZE, IN_HOPSIZE, IN_WINDOW, IN_NFRAMES, IN_END };
 enum { OUT_FRAMES, OUT_END };
 
+/* The message for a size that truncates to no count from 0 to 2147483647, by its cause:
+   value (as read) not finite, negative, or beyond 2147483647; written into buffer. */
+static const char* outOfRange(char* buffer, size_t capacity, double value, const char* notFinite,
+                              const char* negative, const char* tooLarge)
+{
+    const char* text = value - value != 0 ? notFinite : value < 0 ? negative : tooLarge;
+    return messageWithValue(buffer, capacity, text, value);
+}
+
 extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
 {
@@ -54,13 +64,19 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
 
     const double* input = mxGetPr(prhs[IN_INPUT]);
     // Each scalar parameter must be a number the host can read, checked as it is read, in
-    // the order blockSize, hopSize, nFrames.
+    // the order blockSize, hopSize, nFrames; the doubles read are kept for the messages that
+    // say what is wrong with a size.
     int32_t blockSize = 0;
     int32_t hopSize = 0;
     int32_t nFrames = 0;
-    if (!readScalarParameter(prhs[IN_BLOCKSIZE], message::blockSizeNotNumber, &blockSize) ||
-        !readScalarParameter(prhs[IN_HOPSIZE], message::hopSizeNotNumber, &hopSize) ||
-        !readScalarParameter(prhs[IN_NFRAMES], message::nFramesNotNumber, &nFrames)) {
+    double blockSizeRead = 0;
+    double hopSizeRead = 0;
+    double nFramesRead = 0;
+    if (!readScalarParameterAndValue(prhs[IN_BLOCKSIZE], message::blockSizeNotNumber, &blockSize,
+                                     &blockSizeRead) ||
+        !readScalarParameterAndValue(prhs[IN_HOPSIZE], message::hopSizeNotNumber, &hopSize, &hopSizeRead) ||
+        !readScalarParameterAndValue(prhs[IN_NFRAMES], message::nFramesNotNumber, &nFrames,
+                                     &nFramesRead)) {
         return;
     }
     // Only real double data is asked for its data: a host may have none to hand over for
@@ -71,23 +87,31 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
 
     // A negative size (NaN, the infinities and out-of-range values give INT32_MIN) would
     // reach matrix creation widened with its sign, where a host may try to allocate a huge
-    // matrix before it gives up: refuse it before anything is created, on every build.
-    if (blockSize < 0 || nFrames < 0) {
-        mexErrMsgTxt(message::negativeSize);
+    // matrix before it gives up: refuse it before anything is created, on every build,
+    // blockSize first.
+    char text[200];
+    if (blockSize < 0) {
+        mexErrMsgTxt(outOfRange(text, sizeof text, blockSizeRead, message::blockSizeNotFinite,
+                                message::blockSizeNegative, message::blockSizeTooLarge));
+        return;
+    }
+    if (nFrames < 0) {
+        mexErrMsgTxt(outOfRange(text, sizeof text, nFramesRead, message::nFramesNotFinite,
+                                message::nFramesNegative, message::nFramesTooLarge));
         return;
     }
 
     // Every sample frameSignal reads must be there.
     if (blockSize > 0 && nFrames > 0) {
         if (nFrames >= 2 && hopSize < 0) {
-            mexErrMsgTxt(message::negativeHop);
+            mexErrMsgTxt(outOfRange(text, sizeof text, hopSizeRead, message::hopSizeNotFinite,
+                                    message::negativeHop, message::hopSizeTooLarge));
             return;
         }
         const int64_t needed = (int64_t)(nFrames - 1) * hopSize + blockSize;
         const uint64_t holds = elementCount(prhs[IN_INPUT]);
         if ((uint64_t)needed > holds) {
             const uint64_t numbers[2] = {holds, (uint64_t)needed};
-            char text[160];
             mexErrMsgTxt(messageWithNumbers(text, sizeof text, message::signalTooShort, numbers, 2));
             return;
         }

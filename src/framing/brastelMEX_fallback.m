@@ -23,20 +23,26 @@ function plhs = mexFunction(nlhs, prhs)
     hostError('brastelMEX', errorText('notRealSignal'));
   end
 
-  blockSize = scalarArgument(prhs{2}, 'brastelMEX', 'blockSizeNotNumber');
-  hopSize = scalarArgument(prhs{3}, 'brastelMEX', 'hopSizeNotNumber');
-  nFrames = scalarArgument(prhs{5}, 'brastelMEX', 'nFramesNotNumber');
+  [blockSize, blockSizeRead] = scalarArgument(prhs{2}, 'brastelMEX', 'blockSizeNotNumber');
+  [hopSize, hopSizeRead] = scalarArgument(prhs{3}, 'brastelMEX', 'hopSizeNotNumber');
+  [nFrames, nFramesRead] = scalarArgument(prhs{5}, 'brastelMEX', 'nFramesNotNumber');
   window = prhs{4};
 
-  if blockSize < 0 || nFrames < 0
-    hostError('brastelMEX', errorText('negativeSize'));
+  if blockSize < 0
+    hostError('brastelMEX', outOfRange(blockSizeRead, 'blockSizeNotFinite', ...
+                                       'blockSizeNegative', 'blockSizeTooLarge'));
+  end
+  if nFrames < 0
+    hostError('brastelMEX', outOfRange(nFramesRead, 'nFramesNotFinite', 'nFramesNegative', ...
+                                       'nFramesTooLarge'));
   end
   if blockSize == 0 || nFrames == 0
     plhs = {zeros(blockSize, nFrames)};
     return;
   end
   if nFrames >= 2 && hopSize < 0
-    hostError('brastelMEX', errorText('negativeHop'));
+    hostError('brastelMEX', outOfRange(hopSizeRead, 'hopSizeNotFinite', 'negativeHop', ...
+                                       'hopSizeTooLarge'));
   end
   % Exact as compared: a product or sum beyond 2^53 rounds to a value beyond 2^53 still,
   % far more samples than any array holds.
@@ -50,6 +56,19 @@ function plhs = mexFunction(nlhs, prhs)
     hostError('brastelMEX', errorText('windowTooShort'));
   end
   plhs = {frameSignal(input, blockSize, hopSize, window, nFrames)};
+end
+
+% The message for a size x (as read) that truncates to no count from 0 to 2147483647, by its
+% cause: not finite, negative, or beyond 2147483647.
+function text = outOfRange(x, notFinite, negative, tooLarge)
+  if ~isfinite(x)
+    id = notFinite;
+  elseif x < 0
+    id = negative;
+  else
+    id = tooLarge;
+  end
+  text = messageWithValue(errorText(id), x);
 end
 
 % The column count of a, as the compiled function holds it: in 32 bits, so that a count of

@@ -5,7 +5,9 @@
 % warning that says this is the M version.
 
 % On the first call in a session: this is the M version, and how to get a compiled one
-% (from the sources in the folder's src/, which the toolbox archive holds). The notice is
+% (from the sources in the folder's src/, which the toolbox archive holds), or, where a
+% compiled copy lies further down the path (an installed package, say), which it is and how
+% to put it first. The notice is
 % shown alone, without the stack of calls that led to it; the user's backtrace setting is
 % back as it was afterwards. warning('off', 'quenlatbrastel:mFallback') turns it off.
 function fallbackWarning(name, sources)
@@ -29,17 +31,41 @@ function fallbackWarning(name, sources)
   else
     build = ['run mex ' flags ' ' sources];
   end
+  shadowed = compiledFurtherDown(name, folder);
   backtrace = warning('query', 'backtrace');
   warning('off', 'backtrace');
   try
-    warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
-            'this host. The results are the same to the bit, only slower. For a compiled one, ' ...
-            '%s %s.'], name, folder, build, where);
+    if ~isempty(shadowed)
+      warning('quenlatbrastel:mFallback', ['%s runs as M code: %s, first on the path, holds ' ...
+              'no compiled file for this host, and shadows the compiled %s. The results are ' ...
+              'the same to the bit, only slower. To call the compiled one, put its folder ' ...
+              'first: addpath(''%s''), then clear %s.'], ...
+              name, folder, shadowed, fileparts(shadowed), name);
+    else
+      warning('quenlatbrastel:mFallback', ['%s runs as M code: %s holds no compiled file for ' ...
+              'this host. The results are the same to the bit, only slower. For a compiled ' ...
+              'one, %s %s.'], name, folder, build, where);
+    end
   catch err
     warning(backtrace.state, 'backtrace');
     rethrow(err);
   end
   warning(backtrace.state, 'backtrace');
+end
+
+% The first compiled file of the function name for this host (NAME.mexext) in a folder of the
+% path after folder, '' if there is none.
+function file = compiledFurtherDown(name, folder)
+  file = '';
+  folders = strsplit(path(), pathsep());
+  after = false;
+  for i = 1:numel(folders)
+    if after && exist(fullfile(folders{i}, [name '.' mexext()]), 'file')
+      file = fullfile(folders{i}, [name '.' mexext()]);
+      return;
+    end
+    after = after || strcmp(folders{i}, folder);
+  end
 end
 
 % mexErrMsgTxt: Octave puts the function's name before the message, MATLAB does not.
@@ -67,8 +93,9 @@ end
 % every value whose truncation lies outside the 32-bit range give -2147483648. a must be
 % numeric or logical and hold at least one element, else the call ends with the message id
 % (as the compiled function's check). The host reads the first element (its real part), and
-% of a sparse array the first stored (nonzero) element, or 0 when it stores none.
-function value = scalarArgument(a, name, id)
+% of a sparse array the first stored (nonzero) element, or 0 when it stores none; x is the
+% double read, for a message that says what is wrong with it.
+function [value, x] = scalarArgument(a, name, id)
   if ~(isnumeric(a) || islogical(a)) || isempty(a)
     hostError(name, errorText(id));
   end
@@ -106,5 +133,33 @@ function text = messageWithNumbers(text, values)
       end
     end
     text = [text(1:at(1) - 1) digits text(at(1) + 2:end)];
+  end
+end
+
+% text with its %v replaced by the double x as the compiled function's messageWithValue
+% shows it: NaN, Inf, -Inf, the truncation toward zero in decimal while its magnitude is
+% below 2^53, else "9007199254740992 or more" ("-9007199254740992 or less").
+function text = messageWithValue(text, x)
+  limit = 9007199254740992;
+  if isnan(x)
+    shown = 'NaN';
+  elseif isinf(x)
+    shown = 'Inf';
+    if x < 0
+      shown = '-Inf';
+    end
+  elseif x >= limit
+    shown = '9007199254740992 or more';
+  elseif x <= -limit
+    shown = '-9007199254740992 or less';
+  else
+    shown = messageWithNumbers('%u', {int64(fix(abs(x)))});
+    if x <= -1
+      shown = ['-' shown];
+    end
+  end
+  at = strfind(text, '%v');
+  if ~isempty(at)
+    text = [text(1:at(1) - 1) shown text(at(1) + 2:end)];
   end
 end

@@ -9,6 +9,11 @@
  *                                           version line (DATE as 22-Dec-2026), and FILES,
  *                                           the extensions of the platforms (made from the
  *                                           platform table: cmake/PlatformTexts.cmake)
+ *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES
+ *                                           the function NAME (the toolbox's own name), whose
+ *                                           help text is the contents page, so that help NAME
+ *                                           finds it; NAME() returns VERSION, and NAME alone
+ *                                           prints it and the file each function resolves to
  *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE without its first line, the SPDX line,
  *                                           so that help shows the comment after the
  *                                           function line (the file keeps its licence block)
@@ -204,7 +209,7 @@ std::string wrapped(const std::string& text, size_t width)
 
 // The second line is the version line in the form ver reads. FILES names the extension of
 // each platform: ".mexw64 and .mexw32 (Windows), ...".
-std::string contentsFile(const std::string& version, const std::string& date,
+std::string contentsText(const std::string& version, const std::string& date,
                          const std::string& files)
 {
     return "% Signal toolbox: compiled channel normalization and framing\n"
@@ -219,8 +224,40 @@ std::string contentsFile(const std::string& version, const std::string& date,
                        "quenlatMEX.m and brastelMEX.m run an M version of each function. "
                        "README.md beside this file says more (in the Octave package: "
                        "doc/README.md in the package's folder).",
+                   81);
+}
+
+std::string contentsFile(const std::string& version, const std::string& date,
+                         const std::string& files)
+{
+    return contentsText(version, date, files) + licence;
+}
+
+// The toolbox's own function: the contents page as its help text, then the version and, when
+// no output is asked for, where each function resolves.
+std::string toolboxFile(const std::string& name, const std::string& version,
+                        const std::string& date, const std::string& files)
+{
+    return "function v = " + name + "()\n" + contentsText(version, date, files) + "%\n" +
+           wrapped("v = " + name + "() returns the version of the toolbox, '" + version +
+                       "'. " + name + " alone prints it, and the file that each function "
+                       "resolves to; " + name + "_selftest checks them.",
                    81) +
-           licence;
+           licence +
+           "  version = '" + version + "';\n"
+           "  if nargout > 0\n"
+           "    v = version;\n"
+           "    return;\n"
+           "  end\n"
+           "  fprintf('" + name + " %s\\n', version);\n"
+           "  for f = {'quenlatMEX', 'brastelMEX', '" + name + "_selftest'}\n"
+           "    file = which(f{1});\n"
+           "    if isempty(file)\n"
+           "      file = 'not found on the path';\n"
+           "    end\n"
+           "    fprintf('%s: %s\\n', f{1}, file);\n"
+           "  end\n"
+           "end\n";
 }
 
 } // namespace
@@ -247,6 +284,8 @@ int main(int argc, char** argv)
                        : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
     } else if (argc == 6 && std::strcmp(argv[1], "Contents") == 0) {
         text = contentsFile(argv[3], argv[4], argv[5]);
+    } else if (argc == 7 && std::strcmp(argv[1], "Toolbox") == 0) {
+        text = toolboxFile(argv[3], argv[4], argv[5], argv[6]);
     } else if (argc == 4 && std::strcmp(argv[1], "Copy") == 0) {
         std::string source;
         if (!appendLines(argv[3], {}, source)) {
@@ -257,6 +296,7 @@ int main(int argc, char** argv)
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
                              "       mkhelp Contents OUTPUT.m VERSION DATE FILES\n"
+                             "       mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES\n"
                              "       mkhelp Copy OUTPUT.m SOURCE.m\n");
         return 2;
     }

@@ -30,18 +30,28 @@ static inline bool isScalarParameter(const mxArray* array)
            mxGetN(array) != 0;
 }
 
-/* Reads the scalar parameter array into *value, mxGetScalar(array) converted as above; where
-   it is no number the host reads, ends the call with the message notNumber and returns false
-   (the caller returns at once). */
-static inline bool readScalarParameter(const mxArray* array, const char* notNumber,
-                                       int32_t* value)
+/* Reads the scalar parameter array into *value, mxGetScalar(array) converted as above, and
+   the double it read into *read, for a message that says what was wrong with it; where it is
+   no number the host reads, ends the call with the message notNumber and returns false (the
+   caller returns at once). */
+static inline bool readScalarParameterAndValue(const mxArray* array, const char* notNumber,
+                                               int32_t* value, double* read)
 {
     if (!isScalarParameter(array)) {
         mexErrMsgTxt(notNumber);
         return false;
     }
-    *value = scalarToInt32(mxGetScalar(array));
+    *read = mxGetScalar(array);
+    *value = scalarToInt32(*read);
     return true;
+}
+
+/* The same where the message needs no value. */
+static inline bool readScalarParameter(const mxArray* array, const char* notNumber,
+                                       int32_t* value)
+{
+    double read = 0;
+    return readScalarParameterAndValue(array, notNumber, value, &read);
 }
 
 /* A usage text is printed one line per call, each line passed as the format itself. No
@@ -102,6 +112,67 @@ static inline const char* messageWithNumbers(char* buffer, size_t capacity, cons
             if (!leading) {
                 buffer[at++] = digit;
             }
+        }
+        ++c;
+    }
+    buffer[at] = '\0';
+    return buffer;
+}
+
+/* Writes text into buffer as messageWithNumbers does, its one "%v" replaced by value as a
+   message shows a scalar parameter: "NaN", "Inf" or "-Inf"; else its truncation toward zero
+   in decimal, "-2" for -2.5, exact while its magnitude is below 2^53 (every integer there is
+   a double), and "9007199254740992 or more" ("-9007199254740992 or less") beyond. Below 2^53
+   each subtraction of a power of ten is exact: both are multiples of the value's last bit. */
+static inline const char* messageWithValue(char* buffer, size_t capacity, const char* text,
+                                           double value)
+{
+    static const double powers[16] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8,
+                                      1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1, 1e0};
+    const double limit = 9007199254740992.0; // 2^53
+    char shown[32];
+    size_t n = 0;
+    const char* word = nullptr;
+    if (value != value) {
+        word = "NaN";
+    } else if (value - value != 0) { // Inf - Inf is NaN
+        word = value > 0 ? "Inf" : "-Inf";
+    } else if (value >= limit) {
+        word = "9007199254740992 or more";
+    } else if (value <= -limit) {
+        word = "-9007199254740992 or less";
+    }
+    if (word != nullptr) {
+        for (; word[n] != '\0'; ++n) {
+            shown[n] = word[n];
+        }
+    } else {
+        double magnitude = value < 0 ? -value : value;
+        if (value <= -1) {
+            shown[n++] = '-';
+        }
+        bool leading = true;
+        for (size_t k = 0; k < 16; ++k) {
+            char digit = '0';
+            while (magnitude >= powers[k]) {
+                magnitude -= powers[k];
+                ++digit;
+            }
+            leading = leading && digit == '0' && k < 15;
+            if (!leading) {
+                shown[n++] = digit;
+            }
+        }
+    }
+    shown[n] = '\0';
+    size_t at = 0;
+    for (const char* c = text; *c != '\0' && at + 1 < capacity; ++c) {
+        if (c[0] != '%' || c[1] != 'v') {
+            buffer[at++] = *c;
+            continue;
+        }
+        for (size_t i = 0; shown[i] != '\0' && at + 1 < capacity; ++i) {
+            buffer[at++] = shown[i];
         }
         ++c;
     }

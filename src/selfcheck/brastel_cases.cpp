@@ -46,6 +46,14 @@ std::string tooShort(uint64_t holds, uint64_t needed)
     return text;
 }
 
+// The message for a size out of range, with the value as it must show it.
+std::string withValue(const char* text, const std::string& shown)
+{
+    std::string message = text;
+    message.replace(message.find("%v"), 2, shown);
+    return message;
+}
+
 Case withUsage(Case c)
 {
     c.usage = true;
@@ -270,31 +278,70 @@ Suite brastelSuite()
     t.push_back(frames("zero columns pass the guard", empty(4, 0), 2, 1, window, 0,
                        {outZeros(2, 0)}));
 
-    // Negative sizes (NaN, infinities and out-of-range values become -2147483648) are
-    // refused before anything is created, whatever the other arguments are.
-    const std::pair<const char*, std::pair<double, double>> negative[] = {
-        {"block -2", {-2, 3}},
-        {"3 frames of -2.5", {-2.5, 3}},
-        {"-1 frames", {3, -1}},
-        {"NaN frames", {3, NaN}},
-        {"block +Inf", {Inf, 2}},
-        {"block -Inf, 0 frames", {-Inf, 0}},
-        {"block 0, -1e9 frames", {0, -1e9}},
-        {"3e10 frames", {3, 3e10}},
-        {"block -1, NaN frames", {-1, NaN}},
+    // Sizes that truncate to no count from 0 to 2147483647 (NaN, infinities and out-of-range
+    // values become -2147483648) are refused before anything is created, whatever the other
+    // arguments are, blockSize first; each message names the parameter, the cause and the
+    // value read.
+    struct OutOfRange {
+        const char* name;
+        double blockSize;
+        double nFrames;
+        const char* message;
+        const char* shown;
     };
-    for (const auto& n : negative) {
-        Case c = withError(frames(n.first, signal, n.second.first, 1, window, n.second.second, {}),
-                           negativeSize);
+    const OutOfRange outOfRange[] = {
+        {"block -2", -2, 3, blockSizeNegative, "-2"},
+        {"3 frames of -2.5", -2.5, 3, blockSizeNegative, "-2"},
+        {"-1 frames", 3, -1, nFramesNegative, "-1"},
+        {"NaN frames", 3, NaN, nFramesNotFinite, "NaN"},
+        {"block +Inf", Inf, 2, blockSizeNotFinite, "Inf"},
+        {"block -Inf, 0 frames", -Inf, 0, blockSizeNotFinite, "-Inf"},
+        {"block 0, -1e9 frames", 0, -1e9, nFramesNegative, "-1000000000"},
+        {"3e10 frames", 3, 3e10, nFramesTooLarge, "30000000000"},
+        {"block -1, NaN frames", -1, NaN, blockSizeNegative, "-1"},
+        {"block 2^31", 2147483648.0, 1, blockSizeTooLarge, "2147483648"},
+        {"block -2147483648.5: truncated, it fits", -2147483648.5, 1, blockSizeNegative,
+         "-2147483648"},
+        {"block -3e9", -3e9, 1, blockSizeNegative, "-3000000000"},
+        {"2147483648.9 frames", 3, 2147483648.9, nFramesTooLarge, "2147483648"},
+        {"block 2^53 - 1, the largest shown exactly", 9007199254740991.0, 1, blockSizeTooLarge,
+         "9007199254740991"},
+        {"block 2^53", 9007199254740992.0, 1, blockSizeTooLarge, "9007199254740992 or more"},
+        {"-1e300 frames", 3, -1e300, nFramesNegative, "-9007199254740992 or less"},
+        {"NaN frames, block 1e300: block first", 1e300, NaN, blockSizeTooLarge,
+         "9007199254740992 or more"},
+    };
+    for (const OutOfRange& n : outOfRange) {
+        Case c = withError(frames(n.name, signal, n.blockSize, 1, window, n.nFrames, {}),
+                           withValue(n.message, n.shown));
         c.callsInOrder = "mxGetScalar mxGetScalar mxGetScalar mxGetPr";
         c.callsAbsent = "create";
         t.push_back(c);
     }
     Case emptyNegative = withError(frames("negative size with an empty signal and window",
                                           empty(0, 0), -1, -1, empty(0, 0), 1, {}),
-                                   negativeSize);
+                                   withValue(blockSizeNegative, "-1"));
     emptyNegative.callsAbsent = "create";
     t.push_back(emptyNegative);
+    // A hopSize that truncates to no count matters only with two frames or more.
+    struct BadHop {
+        const char* name;
+        double hopSize;
+        std::string message;
+    };
+    const BadHop badHops[] = {
+        {"NaN hop with two frames", NaN, withValue(hopSizeNotFinite, "NaN")},
+        {"hop -Inf with two frames", -Inf, withValue(hopSizeNotFinite, "-Inf")},
+        {"hop 3e9 with two frames", 3e9, withValue(hopSizeTooLarge, "3000000000")},
+        {"hop -3e9 with two frames: negative", -3e9, negativeHop},
+    };
+    for (const BadHop& hop : badHops) {
+        Case c = withError(frames(hop.name, signal, 3, hop.hopSize, window, 2, {}), hop.message);
+        c.callsAbsent = "create";
+        t.push_back(c);
+    }
+    t.push_back(frames("NaN hop with one frame: only the first block", column({3, 4}), 2, NaN,
+                       column({2, 0.5}), 1, {outMatrix(2, 1, {6, 2})}));
 
     // Calls that would read outside the signal or the window are refused first.
     const Case refusals[] = {

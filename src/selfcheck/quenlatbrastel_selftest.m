@@ -11,10 +11,17 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
 %   every output by its bits; only where two different NaNs meet may any NaN come out, and a
 %   NaN made by an invalid operation must be the processor's own.
 %
+%   Called with no output, it then ends with an error when any case failed or none passed,
+%   so that a batch job fails with it:  octave --eval quenlatbrastel_selftest  or
+%   matlab -batch quenlatbrastel_selftest  exits with a non-zero status.
+%
+%   For each function it also prints the release that built the file, as the file's usage
+%   text names it, and warns when that is not the release of the case table.
+%
 %   quenlatbrastel_selftest(NAME) checks one function, NAME 'quenlatMEX' or 'brastelMEX'.
-%   [passed, failed] = quenlatbrastel_selftest(...) also returns the counts, and
-%   [passed, failed, results] = ... returns one struct per case (name, ok, why) and prints
-%   nothing. table = quenlatbrastel_selftest('table') returns the table as read.
+%   [passed, failed] = quenlatbrastel_selftest(...) returns the counts instead and raises
+%   nothing, and [passed, failed, results] = ... returns one struct per case (name, ok, why)
+%   and prints nothing. table = quenlatbrastel_selftest('table') returns the table as read.
 %
 %   Please report a failing case with all that it prints.
 
@@ -41,7 +48,14 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
   try
     for k = 1:numel(names)
       f = findFunction(table, names{k});
-      resolved{end + 1} = sprintf('%s: %s', f.name, describe(f.name));
+      [where, release] = describe(f.name, here);
+      expected = releaseOf(f.usage);
+      resolved{end + 1} = sprintf('%s: %s, %s', f.name, where, release);
+      if ~quiet && ~strcmp(release, ['release ' expected])
+        warning('quenlatbrastel_selftest:release', ...
+                'quenlatbrastel_selftest: %s: the file is not of release %s, that of the case table (%s)', ...
+                f.name, expected, release);
+      end
       for c = 1:numel(f.cases)
         one = f.cases{c};
         if ~isempty(one.testhost)
@@ -78,6 +92,12 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
   end
   if nargout == 0
     clear nPassed;
+    % A batch job (octave --eval, matlab -batch) fails with this error.
+    if nFailed > 0
+      error('quenlatbrastel_selftest: %d of %d cases failed', nFailed, numel(results));
+    elseif isempty(results)
+      error('quenlatbrastel_selftest: no case passed');
+    end
   end
 end
 
@@ -89,13 +109,50 @@ function name = hostName()
   end
 end
 
-% The file the host calls for NAME, and whether it is the M version.
-function text = describe(name)
+% The file the host calls for NAME, and whether it is the M version; then the release its
+% usage text names ('release 1.3.0'), or why there is none.
+function [text, release] = describe(name, here)
   text = which(name);
   if isempty(text)
-    text = 'not found on the path';
-  elseif numel(text) > 2 && strcmp(text(end - 1:end), '.m')
+    % which names no private function: one in private/ beside this file is called all the
+    % same.
+    folder = fullfile(here, 'private');
+    for file = {[name '.' mexext()], [name '.m']}
+      if isempty(text) && exist(fullfile(folder, file{1}), 'file')
+        text = [fullfile(folder, file{1}) ' (private: which cannot name it)'];
+      end
+    end
+  end
+  if numel(text) > 2 && strcmp(text(end - 1:end), '.m')
     text = [text ' (the M version: no compiled file for this host there)'];
+  end
+  % A call with no input prints the usage text, whose attribution line names the release.
+  message = '';
+  printed = evalc('try, feval(name); catch err, message = err.message; end');
+  version = releaseOf(printed);
+  if ~isempty(version)
+    release = ['release ' version];
+  elseif isempty(printed)
+    release = sprintf('no usage text (%s)', message);
+  else
+    release = 'a release before 1.3.0 (its usage text names none)';
+  end
+  if isempty(text)
+    if isempty(printed)
+      text = 'not found on the path';
+    else
+      text = 'found, but which cannot name its file';
+    end
+  end
+end
+
+% The release that a usage text names: '1.3.0' in "... quenlatbrastel 1.3.0, ...", else ''.
+function version = releaseOf(usage)
+  version = regexp(usage, 'quenlatbrastel (\d+(?:\.\d+)+)', 'tokens', 'once');
+  if isempty(version)
+    version = '';
+  else
+    version = version{1};
   end
 end
 

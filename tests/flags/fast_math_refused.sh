@@ -48,6 +48,7 @@ gcc       | -freciprocal-math                                      | refused -fr
 gcc       | -ffinite-math-only                                     | refused -ffinite-math-only
 gcc       | -fassociative-math -fno-signed-zeros -fno-trapping-math | refused -fassociative-math
 gcc       | -fassociative-math                                     | undone
+gcc       | -ffast-math -fno-fast-math                             | undone
 gcc       | -ffp-contract=fast                                     | undone
 gcc       | -fno-math-errno                                        | undone
 gcc       | -fno-signed-zeros                                      | undone
@@ -57,6 +58,7 @@ clang     | -Ofast                                                 | refused -ff
 clang     | -ffinite-math-only                                     | refused -ffinite-math-only
 clang     | -funsafe-math-optimizations                            | undone
 clang     | -fassociative-math                                     | undone
+clang     | -ffast-math -fno-fast-math                             | undone
 clang     | -freciprocal-math                                      | undone
 clang     | -fassociative-math -fno-signed-zeros -fno-trapping-math | undone
 clang     | -fno-math-errno                                        | undone

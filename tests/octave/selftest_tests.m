@@ -5,10 +5,21 @@ function results = selftest_tests(broken)
 % every row of the table that this host can run. With BROKEN (a folder to write into), it
 % also runs on a copy of the toolbox folder whose compiled quenlatMEX has one byte of a
 % message changed: there it must fail, naming the rows of that message (those the table
-% gives it), and say so in its counts.
+% gives it), and say so in its counts, and called with no output it must end with an
+% error; with no function on the path at all it must fail in the same way; with the
+% functions in a private folder beside it, it must name them and pass; and it must warn of a
+% function whose usage text names another release than the table.
   results = struct('name', {}, 'ok', {});
   [text, passed, failed] = selftest_output();
   table = quenlatbrastel_selftest('table');
+  release = regexp(table.functions{1}.usage, 'quenlatbrastel (\d+(?:\.\d+)+)', 'tokens', 'once');
+  for fn = {'quenlatMEX', 'brastelMEX'}
+    line = regexp(text, sprintf('(?m)^%s: [^\n]*$', fn{1}), 'match', 'once');
+    results(end+1) = result(['selftest: names the release of ' fn{1}], ~isempty(release) && ...
+        strncmp(line, [fn{1} ': ' which(fn{1})], numel(fn{1}) + 2 + numel(which(fn{1}))) && ...
+        numel(line) > numel(release{1}) + 10 && ...
+        strcmp(line(end - numel(release{1}) - 9:end), [', release ' release{1}]));
+  end
   rows = 0;
   for i = 1:numel(table.functions)
     for c = 1:numel(table.functions{i}.cases)
@@ -70,6 +81,29 @@ function results = selftest_tests(broken)
     clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
     addpath(broken);
     [text, passed, failed] = selftest_output();
+    brokenError = error_without_output();
+    path(saved);
+    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
+
+    % No function on the path: the self-check and its table alone.
+    delete(fullfile(broken, '*MEX.*'));
+    rmpath(home);
+    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
+    addpath(broken);
+    [noneText, nonePassed, noneFailed] = selftest_output();
+    noneError = error_without_output();
+    path(saved);
+
+    % The functions in private/ beside the self-check, which `which` cannot name.
+    mkdir(fullfile(broken, 'private'));
+    for file = {'quenlatMEX.mex', 'quenlatMEX.m', 'brastelMEX.mex', 'brastelMEX.m'}
+      copyfile(fullfile(home, file{1}), fullfile(broken, 'private'));
+    end
+    rmpath(home);
+    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
+    addpath(broken);
+    [privateText, privatePassed, privateFailed] = selftest_output();
+    privateError = error_without_output();
     path(saved);
     clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
   unwind_protect_cleanup
@@ -88,6 +122,57 @@ function results = selftest_tests(broken)
       ~isempty(strfind(text, sprintf('\n%d passed, %d failed\n', rows - n, n))));
   results(end+1) = result('selftest on a broken copy: names the copy', ...
       ~isempty(strfind(text, ['quenlatMEX: ' fullfile(broken, 'quenlatMEX.mex')])));
+  results(end+1) = result('selftest on a broken copy, no output: ends with an error', ...
+      strcmp(brokenError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', n, rows)));
+  results(end+1) = result('selftest with no function: every row fails, with an error', ...
+      nonePassed == 0 && noneFailed == rows && ...
+      strcmp(noneError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', rows, rows)) && ...
+      ~isempty(strfind(noneText, 'quenlatMEX: not found on the path, no usage text')));
+  private = fullfile(broken, 'private');
+  results(end+1) = result('selftest on private copies: names them and passes, with no error', ...
+      privatePassed == rows && privateFailed == 0 && isempty(privateError) && ...
+      isempty(strfind(privateText, 'not found')) && ...
+      ~isempty(strfind(privateText, sprintf('quenlatMEX: %s (private: which cannot name it), release %s', ...
+                                            fullfile(private, 'quenlatMEX.mex'), release{1}))) && ...
+      ~isempty(strfind(privateText, sprintf('brastelMEX: %s (private: which cannot name it), release %s', ...
+                                            fullfile(private, 'brastelMEX.mex'), release{1}))));
+
+  % An M version whose usage text names another release: a warning naming both.
+  other = [broken '-release'];
+  mkdir(other);
+  unwind_protect
+    fallback_copy(fullfile(home, 'brastelMEX.m'), other, 'brastelMEX', 'octave');
+    file = fullfile(other, 'brastelMEX.m');
+    code = fileread(file);
+    fid = fopen(file, 'w');
+    fwrite(fid, strrep(code, ['quenlatbrastel ' release{1}], 'quenlatbrastel 0.0.1'));
+    fclose(fid);
+    copyfile(fullfile(home, 'quenlatbrastel_selftest.m'), other);
+    copyfile(fullfile(home, 'quenlatbrastel_cases.txt'), other);
+    addpath(other);
+    clear('brastelMEX', 'quenlatbrastel_selftest');
+    lastwarn('');
+    evalc('[~, ~] = quenlatbrastel_selftest(''brastelMEX'');');
+    [warned, id] = lastwarn();
+  unwind_protect_cleanup
+    path(saved);
+    clear('brastelMEX', 'quenlatbrastel_selftest');
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(other, 's');
+  end_unwind_protect
+  results(end+1) = result('selftest: warns of a file of another release', ...
+      strcmp(id, 'quenlatbrastel_selftest:release') && ~isempty(strfind(warned, 'release 0.0.1')) && ...
+      ~isempty(strfind(warned, release{1})));
+end
+
+% The error that quenlatbrastel_selftest with no output ends with, '' if none.
+function message = error_without_output()
+  message = '';
+  try
+    evalc('quenlatbrastel_selftest');
+  catch err
+    message = err.message;
+  end
 end
 
 % What quenlatbrastel_selftest prints, and its counts.

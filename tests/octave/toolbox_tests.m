@@ -1,6 +1,7 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function results = toolbox_tests(folder)
-% A toolbox folder as a user meets it: `help FOLDERNAME` lists both functions, and where
+% A toolbox folder as a user meets it: `help FOLDERNAME` and `help quenlatbrastel` list both
+% functions, quenlatbrastel() returns the version, and where
 % only the help files are present, `help NAME` shows the function's whole usage text and a
 % call computes what the compiled function does, bit for bit, with one warning per session
 % that it is the M version (quenlatbrastel:mFallback, which warning('off', ...) silences).
@@ -15,6 +16,25 @@ function results = toolbox_tests(folder)
   for i = 1:numel(lines)
     results(end+1) = result(['help ' base ': ' lines{i}(1:10)], ~isempty(strfind(listing, lines{i})));
   end
+  % The toolbox's own function, whatever the folder is called: its help text is the same
+  % page, it returns the version of the page's version line, and alone it prints the version
+  % and the file of each function.
+  page = evalc('help quenlatbrastel');
+  contents = strsplit(fileread(fullfile(folder, 'Contents.m')), "\n");
+  version = regexp(contents{2}, '^% Version (\S+) ', 'tokens', 'once');
+  listed = ~isempty(version) && ~isempty(strfind(page, ['Version ' version{1}]));
+  for i = 1:numel(lines)
+    listed = listed && ~isempty(strfind(page, lines{i}));
+  end
+  results(end+1) = result('help quenlatbrastel: the contents page', listed);
+  v = quenlatbrastel();
+  results(end+1) = result('quenlatbrastel() returns the version', ...
+      ~isempty(version) && ischar(v) && strcmp(v, version{1}));
+  shown = evalc('quenlatbrastel');
+  results(end+1) = result('quenlatbrastel prints the version and the files', ~isempty(version) && ...
+      strncmp(shown, sprintf('quenlatbrastel %s\n', version{1}), numel(version{1}) + 16) && ...
+      ~isempty(strfind(shown, sprintf('quenlatMEX: %s\n', which('quenlatMEX')))) && ...
+      ~isempty(strfind(shown, sprintf('brastelMEX: %s\n', which('brastelMEX')))));
 
   alone = tempname();
   mkdir(alone);
@@ -26,8 +46,16 @@ function results = toolbox_tests(folder)
       [name, args, nout, subfolder] = calls{i, :};
       usage = capture(@() feval(name), 0);
       [~, ~, compiledOuts] = capture(@() feval(name, args{:}), nout);
-      compiled = fileparts(which(name));
+      compiledFile = which(name);
+      compiled = fileparts(compiledFile);
       copyfile(fullfile(compiled, [name '.m']), alone);
+      % The help file first on the path, a compiled file further down: the notice names that
+      % and how to put it first.
+      addpath(alone);
+      clear(name);
+      shadowing = capture(@() feval(name, args{:}), nout);
+      path(saved);
+      clear(name);
       % Only the help file on the path, then everything back as it was.
       rmpath(compiled);
       addpath(alone);
@@ -53,6 +81,12 @@ function results = toolbox_tests(folder)
       warning(backtrace.state, 'backtrace');
       rmdir(fullfile(alone, 'src'));
       path(saved);
+      if numel(compiledFile) > 4 && strcmp(compiledFile(end-3:end), '.mex')
+        results(end+1) = result([name ' help file first, compiled further down: the notice names it'], ...
+            ~isempty(strfind(shadowing, ['shadows the compiled ' compiledFile '.'])) && ...
+            ~isempty(strfind(shadowing, sprintf('addpath(''%s''), then clear %s.', compiled, name))) && ...
+            isempty(strfind(shadowing, 'pkg install')));
+      end
       results(end+1) = result([name ' help file alone: whole usage text'], ...
                               numel(usage) > 300 && ~isempty(strfind(text, usage)));
       same = isempty(message) && numel(outs) == nout;

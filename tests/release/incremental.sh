@@ -40,12 +40,12 @@ run() {
 }
 
 # Where each archive holds a file of the list: the toolbox archive at its path, the package
-# a source at its path too and the guide in doc/.
+# a source at its path too and the guide at its path under doc/.
 in_zip() { echo "$work/zip/$top/$1"; }
 in_package() {
     case $1 in
         src/*) echo "$work/package/$top/$1" ;;
-        *) echo "$work/package/$top/doc/$(basename "$1")" ;;
+        *) echo "$work/package/$top/doc/$1" ;;
     esac
 }
 

@@ -10,15 +10,16 @@
 #   name finds it;
 # - a name with its folder (doc/README.md) at that path in either archive: the text names
 #   the place, as in "in the Octave package: doc/README.md".
-# README.md, which describes both archives and building from a clone of the sources, may
-# also name a file of the other archive (the toolbox archive's README.txt, say), and the files
-# of a clone below, which it names for those who build from one.
+# - a bare name of the release's other archive, for a text that describes both (README.md
+#   names the toolbox archive's README.txt);
+# - a file that neither archive holds only on a line that says it is in a clone of the sources.
+# Every link and image of a shipped Markdown text ([text](PATH), ![text](PATH)) must resolve,
+# from the text's own folder, in the archive that ships it.
 #   pointers.sh RELEASE_DIR NAME-VERSION
 set -u
 release=$1
 top=$2
 source "$(dirname "$0")/../shape/check.sh"
-clone_files="BENCHMARKS.md docs/DEVELOPING.md docs/brastel_chirp.png"
 
 zip=$release/$top-toolbox.zip
 package=$release/$top.tar.gz
@@ -47,21 +48,36 @@ holds() {
     esac
 }
 
-# search ARCHIVE FILES OTHER_FILES TEXT CONTENTS...: each name TEXT gives is in FILES, or in
-# either list for a name with its folder or one that README.md gives.
+# search ARCHIVE FILES OTHER_FILES TEXT CONTENTS: each name TEXT gives is in FILES, or in
+# either list, or on a line that says it is in a clone.
 search() {
     local archive=$1 files=$2 other=$3 text=$4 missing= name names_found
     names_found=$(names <<<"$5")
     for name in $names_found; do
         holds "$files" "$name" && continue
-        case $name in */*) holds "$other" "$name" && continue ;; esac
-        if [ "$(basename "$text")" = README.md ]; then
-            holds "$other" "$name" && continue
-            [[ " $clone_files " == *" $name "* ]] && continue
+        holds "$other" "$name" && continue
+        if ! grep -F -- "$name" <<<"$5" | grep -qvi 'clone'; then
+            continue
         fi
         missing="$missing $name"
     done
     check "$archive $text names $(echo $names_found)${missing:+; not shipped:$missing}" \
+        test -z "$missing"
+}
+
+# links ARCHIVE FILES TEXT CONTENTS: each relative link or image target of the Markdown text
+# TEXT resolves, from TEXT's folder, to a file of FILES.
+links() {
+    local archive=$1 files=$2 text=$3 missing= target found folder path
+    folder=$(dirname "$text")
+    found=$(grep -oE '\]\([^)#[:space:]]+\)' <<<"$4" | sed -E 's/^\]\((.*)\)$/\1/' |
+            grep -vE '^[a-z]+:' | LC_ALL=C sort -u)
+    for target in $found; do
+        path=$target
+        [ "$folder" = . ] || path=$folder/$target
+        grep -qxF "$path" <<<"$files" || missing="$missing $target"
+    done
+    check "$archive $text links to $(echo $found)${missing:+; not there:$missing}" \
         test -z "$missing"
 }
 for text in $zip_texts; do
@@ -69,5 +85,11 @@ for text in $zip_texts; do
 done
 for text in $package_texts; do
     search "package:" "$package_files" "$zip_files" "$text" "$(tar -xzOf "$package" "$top/$text")"
+done
+for text in $(grep -E '\.md$' <<<"$zip_files"); do
+    links "toolbox archive:" "$zip_files" "$text" "$(unzip -p "$zip" "$top/$text")"
+done
+for text in $(grep -E '\.md$' <<<"$package_files"); do
+    links "package:" "$package_files" "$text" "$(tar -xzOf "$package" "$top/$text")"
 done
 summary "documents the shipped texts name"

@@ -7,7 +7,8 @@ written once (MESSAGE(id, text) lines of NAME_messages.inc):
 
 A message is quoted in double quotes, across line breaks if need be, or alone on an indented
 line of a Markdown code block. The host's name in front ("brastelMEX: ...") is set aside, and
-each %u of a message stands for any decimal number. A quote that reads as a message, a
+each %u of a message stands for any decimal number, each %v for any value a size's
+message writes (NaN, Inf, -Inf, a whole number, or one with "or more"/"or less"). A quote that reads as a message, a
 sentence ending in a full stop, must be a message as the files have it now; one cut short
 with " ..." must begin as one does. Other quotes (the host's own words, a case's name) are
 not messages and pass. Prints each check; exits 1 when one fails.
@@ -39,11 +40,13 @@ def messages(path):
 
 def pattern(message):
     """A message as a regular expression: any run of white space where it has one, any
-    decimal number for each %u."""
+    decimal number for each %u, any value a size's message writes for each %v."""
     parts = []
-    for word in re.split(r"(%u|\s+)", message):
+    for word in re.split(r"(%u|%v|\s+)", message):
         if word == "%u":
             parts.append(r"\d+")
+        elif word == "%v":
+            parts.append(r"(?:NaN|-?Inf|-?\d+(?:\s+or\s+(?:more|less))?)")
         elif word.strip() == "":
             parts.append(r"\s+" if word else "")
         else:
