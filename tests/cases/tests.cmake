@@ -93,6 +93,13 @@ endforeach()
 # This build's own transcripts are the ones the others are compared with.
 list(REMOVE_ITEM run_trees ${MEX_PLATFORM})
 list(PREPEND run_trees ${MEX_PLATFORM})
+# The trees whose transcripts the comparisons hold (their labels, mex_label_tests).
+set(compared_trees)
+foreach(tree IN LISTS run_trees)
+    if(tree IN_LIST trees)
+        list(APPEND compared_trees ${tree})
+    endif()
+endforeach()
 foreach(name ${functions})
     add_test(NAME host.same_everywhere.${name}
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare_transcripts.sh ${MEX_PLATFORM}
