@@ -255,6 +255,14 @@ function(add_mex name)
         # The host's libraries by name, in the host's order, through the link stubs made
         # from the host-call list (mexapi/CMakeLists.txt).
         target_link_libraries(${name} PRIVATE mex_host_stubs)
+        # The version script makes a base version definition, which GNU ld names after the
+        # output file's name and lld after the output path as given (absolute for dist/), so
+        # that lld's file would depend on where it was built. Both name it after the soname if
+        # there is one: lld's files get one, the file's name. GNU ld's files stay as they
+        # always were, without (the shape check holds both to the file's name).
+        if(CMAKE_MODULE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
+            target_link_options(${name} PRIVATE -Wl,-soname,${name}${MEX_SUFFIX})
+        endif()
     elseif(MEX_PE)
         # As on Linux: no start files, no C runtime, no libgcc, and no entry point (-e 0
         # leaves AddressOfEntryPoint at 0, so the loader runs nothing of ours on load or
