@@ -115,7 +115,8 @@ endforeach()
 foreach(name ${functions})
     add_test(NAME host.table.${name}
         COMMAND casetable expected ${name} ${transcripts}/table.${name}.txt)
-    set_tests_properties(host.table.${name} PROPERTIES FIXTURES_SETUP transcripts.${name})
+    set_tests_properties(host.table.${name} PROPERTIES FIXTURES_SETUP transcripts.${name}
+        FIXTURES_REQUIRED built.${MEX_PLATFORM})
     add_test(NAME host.pinned.${name}
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare_transcripts.sh
                 "the committed transcript (if the change is meant: make pin-transcripts, and say why in NEWS)"
