@@ -10,6 +10,12 @@
 #                                                 matrix-creation call (for src/mexapi/mexapi.h)
 #   mex_host_write(FILE CONTENT)                  writes a file made from the list; FILE keeps
 #                                                 its time stamp when it holds CONTENT already
+#   mex_host_check_defined(TARGET LIBRARY SOURCE PLATFORM...)
+#                                                 a step of the default build that fails, saying
+#                                                 what to do, until TARGET (a host library of
+#                                                 ours, LIBRARY of the list, from SOURCE)
+#                                                 defines every call that the list has LIBRARY
+#                                                 serve to one of PLATFORM...
 include_guard(GLOBAL)
 
 set(MEX_HOST_CALLS ${CMAKE_CURRENT_LIST_DIR}/../src/mexapi/host_calls.txt)
@@ -161,4 +167,41 @@ function(mex_host_write file content)
     file(WRITE ${file}.new "${content}")
     configure_file(${file}.new ${file} COPYONLY)
     file(REMOVE ${file}.new)
+endfunction()
+
+function(mex_host_check_defined target library source)
+    set(symbols)
+    mex_host_symbols(listed ${library} ${ARGN})
+    foreach(symbol IN LISTS listed)
+        string(REGEX REPLACE "@.*$" "" symbol ${symbol})
+        list(APPEND symbols ${symbol})
+    endforeach()
+    list(REMOVE_DUPLICATES symbols)
+    list(JOIN symbols "," symbols)
+    include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/LLVM.cmake)
+    mex_find_llvm_tool(LLVM_NM llvm-nm)
+    # The exports of a Windows DLL are read from its import library, where 32-bit Windows
+    # names a C function with a leading underscore.
+    set(prefix)
+    if(MEX_PE)
+        set(dynamic OFF)
+        set(file $<TARGET_LINKER_FILE:${target}>)
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+            set(prefix _)
+        endif()
+    else()
+        set(dynamic ON)
+        set(file $<TARGET_FILE:${target}>)
+    endif()
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.host_calls_defined)
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DNM=${LLVM_NM} -DFILE=${file} -DDYNAMIC=${dynamic}
+                -DPREFIX=${prefix} -DSYMBOLS=${symbols} -DSOURCE=${shown} -DLIST=src/mexapi/host_calls.txt
+                -DWHAT=lib${library} -DSTAMP=${stamp}
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/HostCallsDefined.cmake
+        DEPENDS ${target} ${MEX_HOST_CALLS} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/HostCallsDefined.cmake
+        COMMENT "host calls of src/mexapi/host_calls.txt defined in ${shown}"
+        VERBATIM)
+    add_custom_target(${target}_host_calls ALL DEPENDS ${stamp})
 endfunction()

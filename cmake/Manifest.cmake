@@ -8,7 +8,9 @@
 #   mex_manifest(KEY VALUE...)   records an entry; VALUE may hold generator expressions
 #   mex_manifest_file(KEY FILE)  records a file the build makes: also listed under the key
 #                                files, which the test build.NAME checks
-#   mex_write_manifest()         writes this build's manifest (once, at the end of its run)
+#   mex_write_manifest()         writes this build's manifest (once, at the end of its run),
+#                                with the object folders of every target its default build
+#                                compiles (object_dirs), which build.NAME holds current
 #   mex_read_manifest(NAME DIR)  reads the manifest of the build NAME in DIR (for this build
 #                                itself, its own entries): sets manifest.KEY for each KEY, and
 #                                manifest_found
@@ -24,7 +26,31 @@ function(mex_manifest_file key file)
     mex_manifest(files ${file})
 endfunction()
 
+# The object folders of the targets of DIR and its subfolders that the default build makes,
+# appended to the list OUT.
+function(mex_object_dirs out dir)
+    set(dirs ${${out}})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+        if(type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY|STATIC_LIBRARY)$"
+           AND NOT excluded)
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            list(APPEND dirs ${binary_dir}/CMakeFiles/${target}.dir)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        mex_object_dirs(dirs ${subdir})
+    endforeach()
+    set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
 function(mex_write_manifest)
+    set(object_dirs)
+    mex_object_dirs(object_dirs ${CMAKE_SOURCE_DIR})
+    mex_manifest(object_dirs ${object_dirs})
     get_property(keys GLOBAL PROPERTY MEX_MANIFEST_KEYS)
     list(REMOVE_DUPLICATES keys)
     string(JOIN ";" key_list ${keys})

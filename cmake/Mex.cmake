@@ -56,6 +56,11 @@ mex_test_platform(linux-arm64 elf  aarch64 .so     "64-bit Linux on ARM")
 # The first macOS that runs on Apple silicon: no arm64 bundle can ask for an older one (the
 # contents page names it too).
 set(MEX_MACOS_FIRST_aarch64 11.0)
+# The tree whose case runner runs each macOS platform's bundles here, with our Mach-O loader
+# (tests/host/macho_loader.cpp): a 64-bit Linux build of the same processor, by its preset
+# (CMakePresets.json). Its manifest says which processor its loader maps (macho_loader).
+set(MEX_MACHO_RUN_TREE_macos64 linux64)
+set(MEX_MACHO_RUN_TREE_macos-arm64 linux-arm64)
 
 # A script (cmake -P) that includes this file reads the tables above and nothing more.
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -113,9 +118,30 @@ function(mex_manifest_platform)
     list(FILTER calls INCLUDE REGEX "^mxCreateDoubleMatrix")
     mex_manifest(creation ${calls})
     mex_manifest(exports ${MEX_EXPORTS})
-    # How the tests run this build's programs here: the toolchain's emulator (qemu with its
-    # processor model or sysroot), nothing for a program this machine runs itself.
-    mex_manifest(run ${CMAKE_CROSSCOMPILING_EMULATOR})
+    # How the tests run this build's programs here, and how those programs name a file here
+    # (path_prefix, before an absolute path): wine for Windows, in a prefix of its own beside
+    # the build folders that the test wine.prefix makes, where the drive Z: is this machine's
+    # root; otherwise the toolchain's emulator (qemu with its processor model or sysroot), or
+    # nothing for a program this machine runs itself. A macOS build makes no program: its
+    # bundles run in the runner of the tree named in run_tree.
+    if(MEX_PE)
+        find_program(MEX_WINE wine)
+        if(NOT MEX_WINE)
+            set(MEX_WINE wine)
+        endif()
+        mex_manifest(run ${CMAKE_COMMAND} -E env WINEPREFIX=${MEX_BUILD_ROOT_DIR}/wine
+            WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${MEX_WINE})
+        mex_manifest(path_prefix Z:)
+    else()
+        mex_manifest(run ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
+    if(MEX_MACHO)
+        if(NOT MEX_MACHO_RUN_TREE_${MEX_PLATFORM})
+            message(FATAL_ERROR "cmake/Mex.cmake: no tree runs the bundles of ${MEX_PLATFORM} "
+                "(MEX_MACHO_RUN_TREE_${MEX_PLATFORM})")
+        endif()
+        mex_manifest(run_tree ${MEX_MACHO_RUN_TREE_${MEX_PLATFORM}})
+    endif()
     if(MEX_UNCONTRACTED)
         mex_manifest(uncontracted ON)
     endif()
@@ -229,6 +255,14 @@ function(add_mex name)
         # The host's libraries by name, in the host's order, through the link stubs made
         # from the host-call list (mexapi/CMakeLists.txt).
         target_link_libraries(${name} PRIVATE mex_host_stubs)
+        # The version script makes a base version definition, which GNU ld names after the
+        # output file's name and lld after the output path as given (absolute for dist/), so
+        # that lld's file would depend on where it was built. Both name it after the soname if
+        # there is one: lld's files get one, the file's name. GNU ld's files stay as they
+        # always were, without (the shape check holds both to the file's name).
+        if(CMAKE_MODULE_LINKER_FLAGS MATCHES "-fuse-ld=lld")
+            target_link_options(${name} PRIVATE -Wl,-soname,${name}${MEX_SUFFIX})
+        endif()
     elseif(MEX_PE)
         # As on Linux: no start files, no C runtime, no libgcc, and no entry point (-e 0
         # leaves AddressOfEntryPoint at 0, so the loader runs nothing of ours on load or

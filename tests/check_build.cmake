@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The test build.NAME: is the build NAME, in DIR, there, built with its tests, with every
-# file its manifest names? If not, says what is missing and the command that makes it, and
-# fails.
+# file its manifest names, and current? If not, says what is missing and the command that
+# makes it, and fails.
 #   cmake -DBUILD=NAME -DDIR=DIR -DFOUND=ON|OFF -DTESTED=ON|OFF -DSOURCE=SOURCE_ROOT
 #         -DMAKE=TARGET -DFILES=FILE|FILE... -P check_build.cmake
 # (TESTED: its manifest says it was built with its tests; MAKE: the target of the top-level
@@ -53,5 +53,68 @@ if(missing)
     message("Make it with `make ${MAKE}` in ${SOURCE}, or alone with `cmake --build ${DIR}`.")
     message(FATAL_ERROR "${BUILD} build incomplete")
 endif()
+
+# Is the build current: was every object compiled after each of our files it was compiled
+# from (its sources and headers in SOURCE, or generated in DIR)? A build made only in part (one
+# target of it rebuilt after a change) is not, and its tests would check the older programs.
+# The dependencies are the ones the compiler reported, as the build itself reads them: the
+# object folders of the targets of its default build (object_dirs, cmake/Manifest.cmake).
+cmake_policy(SET CMP0057 NEW)
+set(stale)
+foreach(object_dir IN LISTS manifest.object_dirs)
+    file(GLOB_RECURSE depfiles ${object_dir}/*.d)
+    if(EXISTS ${object_dir}/compiler_depend.internal)
+        list(APPEND depfiles ${object_dir}/compiler_depend.internal)
+    endif()
+    foreach(depfile IN LISTS depfiles)
+        file(READ ${depfile} text)
+        if(depfile MATCHES "[.]d$")
+            # OBJECT: DEPENDENCY... with continued lines.
+            string(REPLACE "\\\n" " " text "${text}")
+            string(REGEX MATCHALL "[^ \t\n]+" words "${text}")
+            list(POP_FRONT words object)
+            string(REGEX REPLACE ":$" "" object "${object}")
+            set(object_of.${object} ${words})
+            set(objects ${object})
+        else()
+            # The object on a line of its own, then each dependency on a line indented.
+            string(REPLACE "\n" ";" lines "${text}")
+            set(objects)
+            foreach(line IN LISTS lines)
+                if(line MATCHES "^ (.+)$")
+                    list(APPEND object_of.${object} ${CMAKE_MATCH_1})
+                elseif(line MATCHES "^[^#].*$")
+                    set(object ${line})
+                    set(object_of.${object})
+                    list(APPEND objects ${object})
+                endif()
+            endforeach()
+        endif()
+        foreach(object IN LISTS objects)
+            set(deps ${object_of.${object}})
+            list(FILTER deps INCLUDE REGEX "^(${SOURCE}|${DIR})/")
+            if(NOT IS_ABSOLUTE ${object})
+                set(object ${DIR}/${object})
+            endif()
+            foreach(dep IN LISTS deps)
+                if(EXISTS ${dep} AND (NOT EXISTS ${object} OR NOT ${object} IS_NEWER_THAN ${dep}))
+                    list(APPEND stale "${object} (older than ${dep})")
+                    break()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+if(stale)
+    list(REMOVE_DUPLICATES stale)
+    message("${BUILD}: the build in ${DIR} is not current (a part of it was built again, not")
+    message("all of it?), so its tests would check programs older than their sources:")
+    foreach(object IN LISTS stale)
+        message("    ${object}")
+    endforeach()
+    message("Build it again with `make ${MAKE}` in ${SOURCE}, or alone with `cmake --build ${DIR}`.")
+    message(FATAL_ERROR "${BUILD} build not current")
+endif()
+
 list(LENGTH files count)
 message("${BUILD}: ${count} files in ${DIR} and dist/")

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# The case runner's one-case option: runcases --case NAME prints exactly the lines that the
-# whole table's transcript holds for that case (the first, a middle and the last case of each
-# function's table), and a name the table lacks fails, naming it, with nothing on standard
-# output.
-#   one_case.sh WORKDIR RUNCASES FUNCTION=DELIVERABLE...
+# The case runner's one-case option, through the command that runs it on any build tree
+# (scripts/runcases.sh): --case NAME prints exactly the lines that the whole table's
+# transcript holds for that case (the first, a middle and the last case of each function's
+# table), and a name the table lacks fails, naming it, with nothing on standard output.
+#   one_case.sh WORKDIR RUNCASES_SH TREE FUNCTION...
+# (the tree's manifest under MEX_BUILD_ROOT, scripts/runcases.sh)
 set -u
 work=$1
 runcases=$2
-shift 2
+tree=$3
+shift 3
 mkdir -p "$work"
 failures=0
 fail() {
@@ -16,11 +18,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-for pair in "$@"; do
-    function=${pair%%=*}
-    file=${pair#*=}
+for function in "$@"; do
     whole=$work/$function.txt
-    if ! "$runcases" "$function" "$file" "$whole" >"$work/$function.out"; then
+    if ! "$runcases" "$tree" "$function" "$whole" >"$work/$function.out"; then
         cat "$work/$function.out"
         fail "$function: the whole table does not pass"
         continue
@@ -35,7 +35,7 @@ for pair in "$@"; do
         # The lines from this case's own up to the next case's.
         awk -v line="case $name" '$0 == line { on = 1; print; next }
                                   /^case / { on = 0 } on' "$whole" >"$work/expected.txt"
-        if ! "$runcases" --case "$name" "$function" "$file" >"$work/alone.txt" \
+        if ! "$runcases" --case "$name" "$tree" "$function" >"$work/alone.txt" \
                 2>"$work/alone.err"; then
             cat "$work/alone.err"
             fail "$function, case \"$name\" alone: does not pass"
@@ -48,7 +48,7 @@ for pair in "$@"; do
     done
 
     unknown="no such case, $function"
-    "$runcases" --case "$unknown" "$function" "$file" >"$work/alone.txt" 2>"$work/alone.err"
+    "$runcases" --case "$unknown" "$tree" "$function" >"$work/alone.txt" 2>"$work/alone.err"
     status=$?
     if [ "$status" -ne 2 ] || [ -s "$work/alone.txt" ] ||
             ! grep -qF "no case named \"$unknown\"" "$work/alone.err"; then
@@ -57,5 +57,5 @@ for pair in "$@"; do
         echo "ok    $function, unknown case: $(cat "$work/alone.err")"
     fi
 done
-echo "one case alone: $failures failed"
+echo "one case alone on $tree: $failures failed"
 [ "$failures" -eq 0 ]

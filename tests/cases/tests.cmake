@@ -15,18 +15,12 @@ foreach(tree IN LISTS trees)
         set(file ${${tree}.file.${name}})
         set(test host.${tree}.${name})
         set(transcript ${transcripts}/${tree}.${name}.txt)
-        if(${tree}.format STREQUAL "pe")
-            # The runner sits beside our libmx.dll and libmex.dll, where Windows looks for
-            # the deliverable's imports.
-            add_test(NAME ${test}
-                COMMAND ${CMAKE_COMMAND} -E env ${wine_env}
-                    ${WINE} ${runner} ${name} Z:${file} Z:${transcript})
-            set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "${needs};wine")
-        else()
-            add_test(NAME ${test} COMMAND ${run} ${runner} ${name} ${file} ${transcript})
-            set_tests_properties(${test} PROPERTIES ENVIRONMENT LD_LIBRARY_PATH=${host}
-                FIXTURES_REQUIRED "${needs}")
-        endif()
+        # (A Windows runner sits beside our libmx.dll and libmex.dll, where Windows looks
+        # for the deliverable's imports.)
+        add_test(NAME ${test}
+            COMMAND ${run} ${runner} ${name} ${prefix}${file} ${prefix}${transcript})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT LD_LIBRARY_PATH=${host}
+            FIXTURES_REQUIRED "${needs}")
         set_tests_properties(${test} PROPERTIES FIXTURES_SETUP transcripts.${name})
         if(VALGRIND AND runner STREQUAL own_runner AND NOT run)
             add_test(NAME ${test}.memcheck
@@ -99,6 +93,13 @@ endforeach()
 # This build's own transcripts are the ones the others are compared with.
 list(REMOVE_ITEM run_trees ${MEX_PLATFORM})
 list(PREPEND run_trees ${MEX_PLATFORM})
+# The trees whose transcripts the comparisons hold (their labels, mex_label_tests).
+set(compared_trees)
+foreach(tree IN LISTS run_trees)
+    if(tree IN_LIST trees)
+        list(APPEND compared_trees ${tree})
+    endif()
+endforeach()
 foreach(name ${functions})
     add_test(NAME host.same_everywhere.${name}
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare_transcripts.sh ${MEX_PLATFORM}
@@ -114,7 +115,8 @@ endforeach()
 foreach(name ${functions})
     add_test(NAME host.table.${name}
         COMMAND casetable expected ${name} ${transcripts}/table.${name}.txt)
-    set_tests_properties(host.table.${name} PROPERTIES FIXTURES_SETUP transcripts.${name})
+    set_tests_properties(host.table.${name} PROPERTIES FIXTURES_SETUP transcripts.${name}
+        FIXTURES_REQUIRED built.${MEX_PLATFORM})
     add_test(NAME host.pinned.${name}
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare_transcripts.sh
                 "the committed transcript (if the change is meant: make pin-transcripts, and say why in NEWS)"
@@ -124,11 +126,17 @@ foreach(name ${functions})
 endforeach()
 
 
-# The runner's one case alone (--case NAME): the first, a middle and the last case of each
-# table give their lines of the whole transcript, and an unknown name fails.
-add_test(NAME runner.one_case
-    COMMAND ${CMAKE_CURRENT_LIST_DIR}/one_case.sh ${CMAKE_BINARY_DIR}/one-case ${own_runner}
-            quenlatMEX=${${MEX_PLATFORM}.file.quenlatMEX}
-            brastelMEX=${${MEX_PLATFORM}.file.brastelMEX})
-set_tests_properties(runner.one_case PROPERTIES ENVIRONMENT LD_LIBRARY_PATH=${own_host}
-    FIXTURES_REQUIRED built.${MEX_PLATFORM})
+# The runner's one case alone (--case NAME), through the command that runs it on any tree
+# (scripts/runcases.sh), on one tree of each way a file runs here: natively, under wine, and
+# a Mach-O bundle in the runner of another processor under qemu. The first, a middle and the
+# last case of each table give their lines of the whole transcript, and an unknown name fails.
+foreach(tree ${MEX_PLATFORM} windows64 macos-arm64)
+    tree_runner(${tree})
+    if(runs)
+        add_test(NAME runner.one_case.${tree}
+            COMMAND ${CMAKE_CURRENT_LIST_DIR}/one_case.sh ${CMAKE_BINARY_DIR}/one-case/${tree}
+                    ${PROJECT_SOURCE_DIR}/scripts/runcases.sh ${tree} ${${tree}.deliverables})
+        set_tests_properties(runner.one_case.${tree} PROPERTIES
+            ENVIRONMENT MEX_BUILD_ROOT=${root} FIXTURES_REQUIRED "${needs}")
+    endif()
+endforeach()

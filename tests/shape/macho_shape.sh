@@ -13,6 +13,10 @@ platform=$3
 minimum=$4
 processor=$5
 exports=$6
+case $processor in
+    x86_64 | aarch64) ;;
+    *) echo "macho_shape.sh: unknown processor $processor" >&2; exit 2 ;;
+esac
 source "$(dirname "$0")/check.sh"
 
 objdump=${LLVM_OBJDUMP:-llvm-objdump}
