@@ -6,7 +6,7 @@
 # documents. Both ship the sources and headers of these folders, with these extensions, each
 # at its path under src/, from which a host builds both functions with its own compiler.
 set(MEX_SHIPPED_GUIDE README.md)
-set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing)
+set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing src/octave)
 set(MEX_SHIPPED_EXTENSIONS h cpp inc)
 
 # MEX_SHIPPED: the files, by their path in the source tree: the guide, then the sources

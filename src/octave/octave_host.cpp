@@ -113,9 +113,16 @@ bool mxIsDouble(const mexapiArray* array)
 
 mexapiArray* mxCreateDoubleMatrix(mexapi_size rows, mexapi_size cols, int /* real */)
 {
-    // Octave's own error for a size it cannot hold ends the call here, as in a .mex.
-    return new mxArray_tag{nullptr, NDArray(dim_vector((octave_idx_type)rows,
-                                                        (octave_idx_type)cols)), true};
+    // A matrix the memory cannot hold ends the call with the error Octave's MEX interface
+    // raises for it. The entry points pass counts below 2^31, so the size in bytes cannot
+    // overflow.
+    try {
+        return new mxArray_tag{nullptr, NDArray(dim_vector((octave_idx_type)rows,
+                                                            (octave_idx_type)cols)), true};
+    } catch (const std::bad_alloc&) {
+        error("%s: failed to allocate %llu bytes of memory", octaveFunctionName,
+              (unsigned long long)rows * (unsigned long long)cols * sizeof(double));
+    }
 }
 
 int mexPrintf(const char* format, ...)

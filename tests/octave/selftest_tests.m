@@ -37,9 +37,11 @@ function results = selftest_tests(broken)
       expected{end+1} = quenlat.cases{c}.name;
     end
   end
-  home = fileparts(which('quenlatMEX'));
+  % The compiled file Octave runs, a .mex or a .oct (which Octave takes first); the copy
+  % holds that file alone of the compiled ones.
   compiled = which('quenlatMEX');
-  if numel(compiled) < 4 || ~strcmp(compiled(end-3:end), '.mex')
+  [home, ~, ext] = fileparts(compiled);
+  if ~any(strcmp(ext, {'.mex', '.oct'}))
     results(end+1) = result('selftest: a compiled quenlatMEX to break', false);
     return;
   end
@@ -50,11 +52,11 @@ function results = selftest_tests(broken)
   mkdir(broken);
   saved = path();
   unwind_protect
-    for file = {'quenlatMEX.mex', 'quenlatMEX.m', 'brastelMEX.mex', 'brastelMEX.m', ...
+    for file = {['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m', ...
                 'quenlatbrastel_selftest.m', 'quenlatbrastel_cases.txt'}
       copyfile(fullfile(home, file{1}), broken);
     end
-    fid = fopen(fullfile(broken, 'quenlatMEX.mex'), 'r');
+    fid = fopen(fullfile(broken, ['quenlatMEX' ext]), 'r');
     bytes = fread(fid, Inf, 'uint8=>uint8')';
     fclose(fid);
     at = strfind(char(bytes), [message char(0)]);
@@ -62,7 +64,7 @@ function results = selftest_tests(broken)
     changed = letters(end);
     if numel(at) == 1
       bytes(at + changed - 1) = uint8(toupper(message(changed)) + tolower(message(changed)) - message(changed));
-      fid = fopen(fullfile(broken, 'quenlatMEX.mex'), 'w');
+      fid = fopen(fullfile(broken, ['quenlatMEX' ext]), 'w');
       fwrite(fid, bytes, 'uint8');
       fclose(fid);
     end
@@ -87,7 +89,7 @@ function results = selftest_tests(broken)
       failed == n && passed == rows - n && ...
       ~isempty(strfind(text, sprintf('\n%d passed, %d failed\n', rows - n, n))));
   results(end+1) = result('selftest on a broken copy: names the copy', ...
-      ~isempty(strfind(text, ['quenlatMEX: ' fullfile(broken, 'quenlatMEX.mex')])));
+      ~isempty(strfind(text, ['quenlatMEX: ' fullfile(broken, ['quenlatMEX' ext])])));
 end
 
 % What quenlatbrastel_selftest prints, and its counts.
