@@ -33,8 +33,7 @@ function results = package_tests(tarball, name)
       [folder, ~, ext] = fileparts(found);
       results(end+1) = result([fn{1} '.oct loads from the package, its .mex beside it'], ...
           strncmp(found, home, numel(home)) && strcmp(ext, '.oct') && ...
-          exist(fullfile(folder, [fn{1} '.mex']), 'file') == 2 && ...
-          exist(fullfile(folder, [fn{1} '.m']), 'file') == 2);
+          isfile(fullfile(folder, [fn{1} '.mex'])) && isfile(fullfile(folder, [fn{1} '.m'])));
     end
 
     % The guide where the help texts send a package's user: doc/ in the package's folder.
