@@ -4,15 +4,19 @@
 
     report.py BENCH_JSON OCTAVE_TXT SWEEP NOTES_MD BENCHMARKS_MD
 
-SWEEP.norm and SWEEP.frame receive the sweep's time per element for bench/plot_bench.m;
+SWEEP.norm and SWEEP.frame receive the sweep's time per element, SWEEP.native the Octave figures of
+the .oct, the .mex and X + 0, for bench/plot_bench.m;
 NOTES_MD (what bounds the figures) is appended to BENCHMARKS.md as it is.
 
     report.py --mversions MVERSIONS_TXT BENCHMARKS_MD
     report.py --native NATIVE_TXT BENCHMARKS_MD
+    report.py --plot BENCH_JSON NATIVE_TXT SWEEP
 
 rewrites only the section of the M versions in BENCHMARKS_MD, from the lines that
 bench/mversion_bench.m wrote to MVERSIONS_TXT in a run of its own, and says so there;
---native does the same for the section of the .oct (bench/native_bench.m).
+--native does the same for the section of the .oct (bench/native_bench.m); --plot writes
+only the picture's data (SWEEP.norm, SWEEP.frame, SWEEP.native) from a run of the sweep and
+one of bench/native_bench.m.
 
 Every figure is a ratio of medians measured in the same run.
 """
@@ -166,6 +170,12 @@ def native_section(o, out, alone=False):
     out("")
     out("(Each call through an anonymous function in a loop of 20000, the same for every variant.)")
     out("")
+    out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first table.")
+    if alone:
+        out("Its upper half, the sweep, came from a run of the sweep alone after this one")
+        out("(`bench --benchmark_filter=sweep`, then `report.py --plot`; the Makefile's bench")
+        out("target shows the options).")
+    out("")
 
 
 def native_only(native_txt, out_md):
@@ -197,12 +207,55 @@ def mversions_only(mversions_txt, out_md):
     print("\n".join(lines))
 
 
+def write_sweeps(t, sweep_csv):
+    """SWEEP.norm and SWEEP.frame: time per element (ns) of each sweep point: elements,
+    memcpy, plain, fast."""
+    def sweep(prefix, elements, path):
+        keys = sorted({k.rsplit("/", 1)[0] for k in t if k.startswith(prefix)},
+                      key=lambda k: elements(k.split("/")[1]))
+        with open(path, "w") as f:
+            for k in keys:
+                n = elements(k.split("/")[1])
+                f.write("%d,%.6g,%.6g,%.6g\n" % (n, t[k + "/memcpy"] / n * 1e9,
+                                                 t[k + "/plain"] / n * 1e9,
+                                                 t[k + "/fast"] / n * 1e9))
+
+    sweep("sweepnorm/", lambda shape: int(shape.split("x")[0]) * int(shape.split("x")[1]),
+          sweep_csv + ".norm")
+    sweep("sweepframe/", lambda samples: 64 * ((int(samples) - 64) // 32 + 1),
+          sweep_csv + ".frame")
+
+
+def write_native(o, path):
+    """PATH (SWEEP.native): for quenlatMEX mode 3 on 2e7 x 4, 1e6 x 64, 8e6 x 1, then
+    brastelMEX's frames, in this order, one line each: the times of X + 0, the .oct and the
+    .mex over that of X + 0, then the peak memory of each over the output's size."""
+    cases = [("native/%s/" % shape, "native/%s/m3/" % shape,
+              8.0 * int(shape.split("x")[0]) * int(shape.split("x")[1]))
+             for shape in ("20000000x4", "1000000x64", "8000000x1")]
+    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
+        base = key[:-len("oct")]
+        dims = base.split("/")[1][len("frames"):].split("x")
+        cases.append((base, base, 8.0 * int(dims[0]) * int(dims[1])))
+    with open(path, "w") as f:
+        for floor, key, size in cases:
+            plus = o[floor + "plus"]
+            f.write("1,%.4g,%.4g,%.4g,%.4g,%.4g\n" % (
+                o[key + "oct"] / plus, o[key + "mex"] / plus, o[floor + "plus.mem"] / size,
+                o[key + "oct.mem"] / size, o[key + "mex.mem"] / size))
+
+
 def main():
     if sys.argv[1] == "--mversions":
         mversions_only(sys.argv[2], sys.argv[3])
         return
     if sys.argv[1] == "--native":
         native_only(sys.argv[2], sys.argv[3])
+        return
+    if sys.argv[1] == "--plot":
+        # The picture's data alone: the sweep of BENCH_JSON, the Octave lines of NATIVE_TXT.
+        write_sweeps(medians(sys.argv[2])[1], sys.argv[4])
+        write_native(octave_times(sys.argv[3]), sys.argv[4] + ".native")
         return
     context, t = medians(sys.argv[1])
     o = octave_times(sys.argv[2])
@@ -353,21 +406,8 @@ def main():
     out("routines alone, beside memcpy of the same output (bench/plot_bench.m draws it).")
     out("")
 
-    # Time per element (ns) of each sweep point: elements, memcpy, plain, fast.
-    def sweep(prefix, elements, path):
-        keys = sorted({k.rsplit("/", 1)[0] for k in t if k.startswith(prefix)},
-                      key=lambda k: elements(k.split("/")[1]))
-        with open(path, "w") as f:
-            for k in keys:
-                n = elements(k.split("/")[1])
-                f.write("%d,%.6g,%.6g,%.6g\n" % (n, t[k + "/memcpy"] / n * 1e9,
-                                                 t[k + "/plain"] / n * 1e9,
-                                                 t[k + "/fast"] / n * 1e9))
-
-    sweep("sweepnorm/", lambda shape: int(shape.split("x")[0]) * int(shape.split("x")[1]),
-          sweep_csv + ".norm")
-    sweep("sweepframe/", lambda samples: 64 * ((int(samples) - 64) // 32 + 1),
-          sweep_csv + ".frame")
+    write_sweeps(t, sweep_csv)
+    write_native(o, sweep_csv + ".native")
 
     with open(notes) as f:
         out(f.read().rstrip())
