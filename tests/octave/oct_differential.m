@@ -5,7 +5,9 @@ function oct_differential(dist, folder)
 % (NAME_mex.mex; Octave puts that name in front of its messages, which are compared with
 % it put back). Every class and shape of any_class.m, with special values, goes into every
 % argument of both functions, beside valid other arguments, with every count of outputs;
-% then argument counts from none to six. What each call prints, the error it ends with, the
+% then ranges, diagonal and permutation matrices and scalar parameters of every other kind
+% the host reads a number from, argument counts from none to six, and outputs too large to
+% create. What each call prints, the error it ends with, the
 % warning it leaves and every output (class, shape, bits) must be identical. Prints a
 % closing "N passed, N failed" line and exits non-zero on a failure.
   addpath(dist);
@@ -41,6 +43,19 @@ function oct_differential(dist, folder)
       lists(end+1, :) = {'brastelMEX', {data([30 1]), 4, 3, a, 2}};
       lists(end+1, :) = {'brastelMEX', {data([30 1]), 4, 3, w, 2, a}};
     end
+  end
+  % Arrays that hold no plain data of their own (a range, a diagonal matrix, a permutation
+  % matrix), and scalar parameters of every other kind the host reads a number from.
+  for a = {1:6, 0:0.5:2, eye(3), eye(3)(:, [2 3 1]), single(1:3), int64(2^62), uint16(3), ...
+           single(NaN), NA, complex(2, 5), complex(NaN, 1), sparse(true), sparse([0 3]), ...
+           sparse(zeros(2)), sparse([0 2i]), sparse([false true]), [2 3], true, false, ...
+           int8(-128), 2^31, -2^31 - 1, 3.99, -0.5, -0}
+    lists(end+1, :) = {'quenlatMEX', {a{1}}};
+    lists(end+1, :) = {'quenlatMEX', {data([5 2]), a{1}}};
+    lists(end+1, :) = {'brastelMEX', {data([30 1]), a{1}, 1, 1:8, 2}};
+    lists(end+1, :) = {'brastelMEX', {data([30 1]), 2, a{1}, eye(3), 2}};
+    lists(end+1, :) = {'brastelMEX', {data([30 1]), 3, 2, a{1}, 1}};
+    lists(end+1, :) = {'brastelMEX', {data([30 1]), 2, 3, data([4 1]), a{1}}};
   end
   % Argument counts, and sizes a call refuses.
   for n = 0:6
