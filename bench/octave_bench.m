@@ -6,6 +6,10 @@
 %   The M versions in the help files (what a host with no compiled file runs) beside the
 %   compiled functions, over a few sizes of each: bench/mversion_bench.m, which also runs
 %   on its own.
+%   The .oct against the .mex and Octave's own X + 0, with the peak memory of each:
+%   bench/native_bench.m, which also runs on its own.
+% dist/ gives Octave the .oct of each function first: the compiled functions timed here are
+% the .oct files.
 function octave_bench(dist, floordir, outfile)
   addpath(dist);
   addpath(floordir);
@@ -30,6 +34,8 @@ function octave_bench(dist, floordir, outfile)
   report(fid, [name '/index'], ...
          @() x((1:blockSize)' + (0:nFrames - 1) * hopSize) .* w);
   report(fid, [name '/floor'], @() floorMEX(F));
+  clear F x;
+  native_bench(dist, fid);
   fclose(fid);
 endfunction
 

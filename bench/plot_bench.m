@@ -1,13 +1,17 @@
 % SPDX-License-Identifier: BSD-3-Clause
 % plot_bench(sweep, png): time per output element against size, from the files SWEEP.norm
-% and SWEEP.frame written by bench/report.py (elements, memcpy, plain, fast; ns each).
-% Drawn headless with gnuplot.
+% and SWEEP.frame written by bench/report.py (elements, memcpy, plain, fast; ns each); below
+% it, from SWEEP.native, the .oct, the .mex and Octave's own X + 0 side by side in Octave:
+% time over that of X + 0, and peak memory over the output's size. Drawn headless with
+% gnuplot.
 function plot_bench(sweep, png)
   warning('off', 'Octave:gnuplot-graphics');
   graphics_toolkit('gnuplot');
   norm = csvread([sweep '.norm']);
   frame = csvread([sweep '.frame']);
-  h = figure('visible', 'off', 'position', [0 0 900 520]);
+  native = csvread([sweep '.native']);
+  h = figure('visible', 'off', 'position', [0 0 900 860]);
+  subplot(2, 1, 1);
   loglog(norm(:, 1), norm(:, 2), 'k-o', ...
          norm(:, 1), norm(:, 3), 'r--s', norm(:, 1), norm(:, 4), 'r-s', ...
          frame(:, 1), frame(:, 2), 'k:^', ...
@@ -20,6 +24,24 @@ function plot_bench(sweep, png)
   legend('memcpy (normalization output)', 'quenlat plain', 'quenlat fast', ...
          'memcpy (framing output)', 'brastel plain', 'brastel fast', ...
          'location', 'eastoutside');
+  % The cases of report.py's write_native, in its order.
+  cases = {'2e7 x 4', '1e6 x 64', '8e6 x 1', 'frames'};
+  subplot(2, 2, 3);
+  bar(native(:, 1:3));
+  set(gca, 'xticklabel', cases(1:rows(native)));
+  ylabel('time / time of X + 0');
+  axis([0.5 rows(native) + 0.5 0 2.6]);
+  title('Octave: time of the call');
+  legend('X + 0', '.oct', '.mex', 'location', 'northwest');
+  grid on;
+  subplot(2, 2, 4);
+  bar(native(:, 4:6));
+  set(gca, 'xticklabel', cases(1:rows(native)));
+  ylabel('peak memory / output size');
+  axis([0.5 rows(native) + 0.5 0 2.6]);
+  title('Octave: peak memory of the call');
+  legend('X + 0', '.oct', '.mex', 'location', 'northwest');
+  grid on;
   print(h, png, '-dpng', '-r90');
   close(h);
 endfunction

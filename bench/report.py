@@ -4,13 +4,19 @@
 
     report.py BENCH_JSON OCTAVE_TXT SWEEP NOTES_MD BENCHMARKS_MD
 
-SWEEP.norm and SWEEP.frame receive the sweep's time per element for bench/plot_bench.m;
+SWEEP.norm and SWEEP.frame receive the sweep's time per element, SWEEP.native the Octave figures of
+the .oct, the .mex and X + 0, for bench/plot_bench.m;
 NOTES_MD (what bounds the figures) is appended to BENCHMARKS.md as it is.
 
     report.py --mversions MVERSIONS_TXT BENCHMARKS_MD
+    report.py --native NATIVE_TXT BENCHMARKS_MD
+    report.py --plot BENCH_JSON NATIVE_TXT SWEEP
 
 rewrites only the section of the M versions in BENCHMARKS_MD, from the lines that
-bench/mversion_bench.m wrote to MVERSIONS_TXT in a run of its own, and says so there.
+bench/mversion_bench.m wrote to MVERSIONS_TXT in a run of its own, and says so there;
+--native does the same for the section of the .oct (bench/native_bench.m); --plot writes
+only the picture's data (SWEEP.norm, SWEEP.frame, SWEEP.native) from a run of the sweep and
+one of bench/native_bench.m.
 
 Every figure is a ratio of medians measured in the same run.
 """
@@ -101,6 +107,93 @@ def mversion_section(o, out, alone=False):
         out("")
 
 
+NATIVE_TITLE = "## In Octave: the .oct, the .mex and Octave's own X + 0"
+
+
+def native_section(o, out, alone=False):
+    """The section of the .oct against the .mex and X + 0, from bench/native_bench.m's lines."""
+    out(NATIVE_TITLE)
+    out("")
+    out("Octave takes a function's `.oct` (its own kind of compiled function) before its `.mex`:")
+    out("the `.oct` writes into the Octave array it hands back, while Octave runs a `.mex`")
+    out("through an emulation of the MEX interface that copies every output. Both run the")
+    out("same entry point and routine, and gave the same bits (checked in the run). `X + 0` is")
+    out("Octave's own one pass over the same array into a new one, the host's floor for a new array (for")
+    out("brastelMEX: `F + 0` on an array of the output's size). Each repetition calls every")
+    out("variant of a case in turn; the figures are medians of 5 (bench/native_bench.m). Peak")
+    out("memory is what the call adds to the process at its highest, with its output held, in")
+    out("units of the output's size; the input is not counted.")
+    if alone:
+        out("Measured in a run of its own (`native_bench('dist', FILE)`, then")
+        out("`python3 bench/report.py --native FILE BENCHMARKS.md`), on %s%s, a" % (
+            processor(), level3()))
+        out("machine shared with other builds at the time.")
+    out("")
+    out("| case | .oct / X + 0 | .mex / X + 0 | .oct / .mex | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
+    out("|---|---|---|---|---|---|---|---|")
+    for shape in ("20000000x4", "1000000x64", "8000000x1"):
+        rows_, cols_ = (int(v) for v in shape.split("x"))
+        size = rows_ * cols_ * 8.0
+        base = "native/%s/" % shape
+        floor, floor_mem = o[base + "plus"], o[base + "plus.mem"]
+        for mode in range(4):
+            key = base + "m%d/" % mode
+            r = o[key + "oct"] / floor
+            m = o[key + "oct.mem"] / size
+            out("| quenlatMEX %s, mode %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
+                shape.replace("x", " x "), mode, r, o[key + "mex"] / floor,
+                o[key + "oct"] / o[key + "mex"], m, o[key + "mex.mem"] / size,
+                floor_mem / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
+    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
+        base = key[:-len("oct")]
+        dims = base.split("/")[1][len("frames"):]
+        size = 8.0 * int(dims.split("x")[0]) * int(dims.split("x")[1])
+        r = o[base + "oct"] / o[base + "plus"]
+        m = o[base + "oct.mem"] / size
+        out("| brastelMEX, %.2f GiB of frames (%s) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
+            size / 2 ** 30, dims.replace("x", " x "), r, o[base + "mex"] / o[base + "plus"],
+            o[base + "oct"] / o[base + "mex"], m, o[base + "mex.mem"] / size,
+            o[base + "plus.mem"] / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
+    out("")
+    out("Targets: at most 1.15 x `X + 0`, peak memory the output once (within 5 %); one call")
+    out("no slower than the `.mex`:")
+    out("")
+    out("| one call | .oct | .mex | X + 0 | .oct / .mex | target met |")
+    out("|---|---|---|---|---|---|")
+    for key, label in (("native/call40x1/", "quenlatMEX(x), x 40 x 1"),
+                       ("native/frame400/", "brastelMEX, one frame of 400 samples")):
+        plus = "%.2f µs" % (1e6 * o[key + "plus"]) if key + "plus" in o else ""
+        r = o[key + "oct"] / o[key + "mex"]
+        out("| %s | %.2f µs | %.2f µs | %s | %.2f | %s |" % (
+            label, 1e6 * o[key + "oct"], 1e6 * o[key + "mex"], plus, r,
+            "yes" if r <= 1.0 else "**no**"))
+    out("")
+    out("(Each call through an anonymous function in a loop of 20000, the same for every variant.)")
+    out("")
+    out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first table.")
+    if alone:
+        out("Its upper half, the sweep, came from a run of the sweep alone after this one")
+        out("(`bench --benchmark_filter=sweep`, then `report.py --plot`; the Makefile's bench")
+        out("target shows the options).")
+    out("")
+
+
+def native_only(native_txt, out_md):
+    """Rewrites the section of the .oct in OUT_MD (or adds it before the M versions' one)."""
+    with open(out_md) as f:
+        text = f.read().split("\n")
+    lines = []
+    native_section(octave_times(native_txt), lines.append, alone=True)
+    if NATIVE_TITLE in text:
+        start = text.index(NATIVE_TITLE)
+        end = next(i for i in range(start + 1, len(text)) if text[i].startswith("## "))
+    else:
+        start = end = text.index(MVERSION_TITLE)
+    text[start:end] = lines
+    with open(out_md, "w") as f:
+        f.write("\n".join(text))
+
+
 def mversions_only(mversions_txt, out_md):
     """Rewrites the section of the M versions in OUT_MD, the rest as it is."""
     with open(out_md) as f:
@@ -114,9 +207,55 @@ def mversions_only(mversions_txt, out_md):
     print("\n".join(lines))
 
 
+def write_sweeps(t, sweep_csv):
+    """SWEEP.norm and SWEEP.frame: time per element (ns) of each sweep point: elements,
+    memcpy, plain, fast."""
+    def sweep(prefix, elements, path):
+        keys = sorted({k.rsplit("/", 1)[0] for k in t if k.startswith(prefix)},
+                      key=lambda k: elements(k.split("/")[1]))
+        with open(path, "w") as f:
+            for k in keys:
+                n = elements(k.split("/")[1])
+                f.write("%d,%.6g,%.6g,%.6g\n" % (n, t[k + "/memcpy"] / n * 1e9,
+                                                 t[k + "/plain"] / n * 1e9,
+                                                 t[k + "/fast"] / n * 1e9))
+
+    sweep("sweepnorm/", lambda shape: int(shape.split("x")[0]) * int(shape.split("x")[1]),
+          sweep_csv + ".norm")
+    sweep("sweepframe/", lambda samples: 64 * ((int(samples) - 64) // 32 + 1),
+          sweep_csv + ".frame")
+
+
+def write_native(o, path):
+    """PATH (SWEEP.native): for quenlatMEX mode 3 on 2e7 x 4, 1e6 x 64, 8e6 x 1, then
+    brastelMEX's frames, in this order, one line each: the times of X + 0, the .oct and the
+    .mex over that of X + 0, then the peak memory of each over the output's size."""
+    cases = [("native/%s/" % shape, "native/%s/m3/" % shape,
+              8.0 * int(shape.split("x")[0]) * int(shape.split("x")[1]))
+             for shape in ("20000000x4", "1000000x64", "8000000x1")]
+    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
+        base = key[:-len("oct")]
+        dims = base.split("/")[1][len("frames"):].split("x")
+        cases.append((base, base, 8.0 * int(dims[0]) * int(dims[1])))
+    with open(path, "w") as f:
+        for floor, key, size in cases:
+            plus = o[floor + "plus"]
+            f.write("1,%.4g,%.4g,%.4g,%.4g,%.4g\n" % (
+                o[key + "oct"] / plus, o[key + "mex"] / plus, o[floor + "plus.mem"] / size,
+                o[key + "oct.mem"] / size, o[key + "mex.mem"] / size))
+
+
 def main():
     if sys.argv[1] == "--mversions":
         mversions_only(sys.argv[2], sys.argv[3])
+        return
+    if sys.argv[1] == "--native":
+        native_only(sys.argv[2], sys.argv[3])
+        return
+    if sys.argv[1] == "--plot":
+        # The picture's data alone: the sweep of BENCH_JSON, the Octave lines of NATIVE_TXT.
+        write_sweeps(medians(sys.argv[2])[1], sys.argv[4])
+        write_native(octave_times(sys.argv[3]), sys.argv[4] + ".native")
         return
     context, t = medians(sys.argv[1])
     o = octave_times(sys.argv[2])
@@ -240,7 +379,7 @@ def main():
     out("## In Octave, end to end, against the host's create-and-write floor")
     out("")
     out("The floor is bench/floorMEX.cpp: a MEX that creates an output of the same size and")
-    out("copies an array into it. Octave builds (dist/*.mex).")
+    out("copies an array into it. Octave builds (dist/*.oct, which Octave takes first).")
     out("")
     out("| case | ours / floor | Octave idiom / floor | target | met |")
     out("|---|---|---|---|---|")
@@ -256,6 +395,7 @@ def main():
         r, o[key + "index"] / o[key + "floor"], verdict(r, 1.05)))
     out("")
 
+    native_section(o, out)
     mversion_section(o, out)
 
     out("## Time per element against size")
@@ -266,21 +406,8 @@ def main():
     out("routines alone, beside memcpy of the same output (bench/plot_bench.m draws it).")
     out("")
 
-    # Time per element (ns) of each sweep point: elements, memcpy, plain, fast.
-    def sweep(prefix, elements, path):
-        keys = sorted({k.rsplit("/", 1)[0] for k in t if k.startswith(prefix)},
-                      key=lambda k: elements(k.split("/")[1]))
-        with open(path, "w") as f:
-            for k in keys:
-                n = elements(k.split("/")[1])
-                f.write("%d,%.6g,%.6g,%.6g\n" % (n, t[k + "/memcpy"] / n * 1e9,
-                                                 t[k + "/plain"] / n * 1e9,
-                                                 t[k + "/fast"] / n * 1e9))
-
-    sweep("sweepnorm/", lambda shape: int(shape.split("x")[0]) * int(shape.split("x")[1]),
-          sweep_csv + ".norm")
-    sweep("sweepframe/", lambda samples: 64 * ((int(samples) - 64) // 32 + 1),
-          sweep_csv + ".frame")
+    write_sweeps(t, sweep_csv)
+    write_native(o, sweep_csv + ".native")
 
     with open(notes) as f:
         out(f.read().rstrip())

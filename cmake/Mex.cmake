@@ -315,10 +315,11 @@ function(add_mex name)
 endfunction()
 
 # add_octave_mex(NAME SOURCES src...)
-# The Octave build of the same sources, made by Octave's own mkoctfile against Octave's
-# mex.h, written to MEX_DIST_DIR as NAME.mex. The 64-bit Linux build makes it where
-# mkoctfile is installed (octave-dev); any other build, sanitizer builds included, and a
-# build without mkoctfile do nothing here.
+# The Octave builds of the same sources, made by Octave's own mkoctfile and written to
+# MEX_DIST_DIR: NAME.mex against Octave's mex.h, and NAME.oct, Octave's own kind of
+# function, with the host layer of src/octave/ (its DEFUN_DLD, src/octave/NAME_oct.cpp).
+# The 64-bit Linux build makes them where mkoctfile is installed (octave-dev); any other
+# build, sanitizer builds included, and a build without mkoctfile do nothing here.
 find_program(MKOCTFILE mkoctfile)
 function(add_octave_mex name)
     if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE OR MEX_TEST_BUILD)
@@ -345,5 +346,21 @@ function(add_octave_mex name)
         DEPENDS ${sources} ${local_headers}
         COMMENT "mkoctfile --mex ${name}.mex"
         VERBATIM)
-    add_custom_target(${name}_octave ALL DEPENDS ${output})
+
+    set(layer ${PROJECT_SOURCE_DIR}/src/octave)
+    file(GLOB layer_headers ${layer}/*.h)
+    set(oct_work ${CMAKE_CURRENT_BINARY_DIR}/${name}-oct)
+    set(oct_output ${MEX_DIST_DIR}/${name}.oct)
+    file(MAKE_DIRECTORY ${oct_work})
+    add_custom_command(
+        OUTPUT ${oct_output}
+        COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
+                ${MKOCTFILE} -DMEXAPI_OCTAVE -I${PROJECT_SOURCE_DIR}/src/mexapi -I${layer}
+                -o ${oct_output} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp ${sources}
+        WORKING_DIRECTORY ${oct_work}
+        DEPENDS ${sources} ${local_headers} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp
+                ${layer_headers}
+        COMMENT "mkoctfile ${name}.oct"
+        VERBATIM)
+    add_custom_target(${name}_octave ALL DEPENDS ${output} ${oct_output})
 endfunction()

@@ -9,7 +9,7 @@
 # the plain definition of the arithmetic that the routines' comments name (src/definition/),
 # which no build compiles.
 set(MEX_SHIPPED_GUIDE README.md BENCHMARKS.md docs/bench.png docs/brastel_chirp.png)
-set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing src/definition)
+set(MEX_SHIPPED_FOLDERS src/mexapi src/simd src/normalization src/framing src/octave src/definition)
 set(MEX_SHIPPED_EXTENSIONS h cpp inc)
 
 # MEX_SHIPPED: the files, by their path in the source tree: the guide, then the sources

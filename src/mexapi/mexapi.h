@@ -8,6 +8,8 @@
  *    written for exactly the calls the functions use. Nothing here includes a C or C++
  *    library header beyond the compiler's own stdint.h and stddef.h, so the same code
  *    builds for a target that has no system headers at all.
+ *  - The Octave build of a .oct defines MEXAPI_OCTAVE: our declarations, implemented by
+ *    its host layer on Octave's own arrays (src/octave/, which holds its creation header).
  *  - Any other build (Octave's `mkoctfile --mex`, MATLAB's `mex`) gets the host's own
  *    mex.h, and the host decides the names and widths.
  *
@@ -27,9 +29,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The Octave build (src/octave/) takes our own declarations too, and its host calls come
+   from its own host layer; mexFunction and the host calls stay inside the .oct, which
+   exports only the function Octave looks up (two .oct files loaded in one session, and
+   Octave's own MEX interface, then never meet). */
+#if defined(MEXAPI_OCTAVE)
+#define MEXAPI_OWN_DECLARATIONS
+#endif
+
 /* mexFunction is the one symbol a deliverable exports (on Apple silicon, with
    mexfilerequiredapiversion). */
-#if defined(_WIN32)
+#if defined(MEXAPI_OCTAVE)
+#define MEXAPI_EXPORT __attribute__((visibility("hidden")))
+#elif defined(_WIN32)
 #define MEXAPI_EXPORT __declspec(dllexport)
 #else
 #define MEXAPI_EXPORT __attribute__((visibility("default")))
@@ -37,6 +49,9 @@
 
 #if defined(MEXAPI_OWN_DECLARATIONS)
 
+#if defined(MEXAPI_OCTAVE)
+#pragma GCC visibility push(hidden)
+#endif
 extern "C" {
 
 typedef struct mxArray_tag mxArray;
@@ -69,6 +84,9 @@ MEXAPI_EXPORT void mexfilerequiredapiversion(unsigned int* builtByRelease,
 #endif
 
 } /* extern "C" */
+#if defined(MEXAPI_OCTAVE)
+#pragma GCC visibility pop
+#endif
 
 /* A new real, zero-filled double matrix. Counts are widened with their sign where the
    call takes 64-bit sizes, so a negative count reaches the host as a negative size. */

@@ -115,9 +115,13 @@ function [text, release] = describe(name, here)
   text = which(name);
   if isempty(text)
     % which names no private function: one in private/ beside this file is called all the
-    % same.
+    % same, in the host's order (Octave takes a .oct before a .mex).
     folder = fullfile(here, 'private');
-    for file = {[name '.' mexext()], [name '.m']}
+    files = {[name '.' mexext()], [name '.m']};
+    if exist('OCTAVE_VERSION', 'builtin') ~= 0
+      files = [{[name '.oct']}, files];
+    end
+    for file = files
       if isempty(text) && exist(fullfile(folder, file{1}), 'file')
         text = [fullfile(folder, file{1}) ' (private: which cannot name it)'];
       end

@@ -1,8 +1,12 @@
 % SPDX-License-Identifier: BSD-3-Clause
-function a = any_class(x)
+function a = any_class(x, kind)
 % The doubles x as an array of any kind, chosen at random: single, integer, logical, char,
-% complex, sparse, cell, struct, a function handle, an object, or x itself.
-  switch randi(14)
+% complex, sparse, cell, struct, a function handle, an object, or x itself. With kind (1 to
+% 13), that one of them, in this order.
+  if nargin < 2
+    kind = randi(14);
+  end
+  switch kind
     case 1, a = single(x);
     case 2, a = int32(x);
     case 3, a = uint8(abs(x));

@@ -27,10 +27,13 @@ function results = package_tests(tarball, name)
     home = installed{1}.dir;
     results(end+1) = result('installed in the temporary prefix', numel(installed) == 1 && ...
         strcmp(installed{1}.name, name) && strncmp(home, prefix, numel(prefix)));
+    % Octave takes the .oct first; the .mex is built beside it.
     for fn = {'quenlatMEX', 'brastelMEX'}
       found = which(fn{1});
-      results(end+1) = result([fn{1} ' loads from the package'], ...
-          strncmp(found, home, numel(home)) && numel(found) > 4 && strcmp(found(end-3:end), '.mex'));
+      [folder, ~, ext] = fileparts(found);
+      results(end+1) = result([fn{1} '.oct loads from the package, its .mex beside it'], ...
+          strncmp(found, home, numel(home)) && strcmp(ext, '.oct') && ...
+          isfile(fullfile(folder, [fn{1} '.mex'])) && isfile(fullfile(folder, [fn{1} '.m'])));
     end
 
     % The guide where the help texts send a package's user: doc/ in the package's folder.

@@ -48,9 +48,11 @@ function results = selftest_tests(broken)
       expected{end+1} = quenlat.cases{c}.name;
     end
   end
-  home = fileparts(which('quenlatMEX'));
+  % The compiled file Octave runs, a .mex or a .oct (which Octave takes first); the copy
+  % holds that file alone of the compiled ones.
   compiled = which('quenlatMEX');
-  if numel(compiled) < 4 || ~strcmp(compiled(end-3:end), '.mex')
+  [home, ~, ext] = fileparts(compiled);
+  if ~any(strcmp(ext, {'.mex', '.oct'}))
     results(end+1) = result('selftest: a compiled quenlatMEX to break', false);
     return;
   end
@@ -61,11 +63,11 @@ function results = selftest_tests(broken)
   mkdir(broken);
   saved = path();
   unwind_protect
-    for file = {'quenlatMEX.mex', 'quenlatMEX.m', 'brastelMEX.mex', 'brastelMEX.m', ...
+    for file = {['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m', ...
                 'quenlatbrastel_selftest.m', 'quenlatbrastel_cases.txt'}
       copyfile(fullfile(home, file{1}), broken);
     end
-    fid = fopen(fullfile(broken, 'quenlatMEX.mex'), 'r');
+    fid = fopen(fullfile(broken, ['quenlatMEX' ext]), 'r');
     bytes = fread(fid, Inf, 'uint8=>uint8')';
     fclose(fid);
     at = strfind(char(bytes), [message char(0)]);
@@ -73,7 +75,7 @@ function results = selftest_tests(broken)
     changed = letters(end);
     if numel(at) == 1
       bytes(at + changed - 1) = uint8(toupper(message(changed)) + tolower(message(changed)) - message(changed));
-      fid = fopen(fullfile(broken, 'quenlatMEX.mex'), 'w');
+      fid = fopen(fullfile(broken, ['quenlatMEX' ext]), 'w');
       fwrite(fid, bytes, 'uint8');
       fclose(fid);
     end
@@ -96,7 +98,7 @@ function results = selftest_tests(broken)
 
     % The functions in private/ beside the self-check, which `which` cannot name.
     mkdir(fullfile(broken, 'private'));
-    for file = {'quenlatMEX.mex', 'quenlatMEX.m', 'brastelMEX.mex', 'brastelMEX.m'}
+    for file = {['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m'}
       copyfile(fullfile(home, file{1}), fullfile(broken, 'private'));
     end
     rmpath(home);
@@ -121,7 +123,7 @@ function results = selftest_tests(broken)
       failed == n && passed == rows - n && ...
       ~isempty(strfind(text, sprintf('\n%d passed, %d failed\n', rows - n, n))));
   results(end+1) = result('selftest on a broken copy: names the copy', ...
-      ~isempty(strfind(text, ['quenlatMEX: ' fullfile(broken, 'quenlatMEX.mex')])));
+      ~isempty(strfind(text, ['quenlatMEX: ' fullfile(broken, ['quenlatMEX' ext])])));
   results(end+1) = result('selftest on a broken copy, no output: ends with an error', ...
       strcmp(brokenError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', n, rows)));
   results(end+1) = result('selftest with no function: every row fails, with an error', ...
@@ -133,9 +135,9 @@ function results = selftest_tests(broken)
       privatePassed == rows && privateFailed == 0 && isempty(privateError) && ...
       isempty(strfind(privateText, 'not found')) && ...
       ~isempty(strfind(privateText, sprintf('quenlatMEX: %s (private: which cannot name it), release %s', ...
-                                            fullfile(private, 'quenlatMEX.mex'), release{1}))) && ...
+                                            fullfile(private, ['quenlatMEX' ext]), release{1}))) && ...
       ~isempty(strfind(privateText, sprintf('brastelMEX: %s (private: which cannot name it), release %s', ...
-                                            fullfile(private, 'brastelMEX.mex'), release{1}))));
+                                            fullfile(private, ['brastelMEX' ext]), release{1}))));
 
   % An M version whose usage text names another release: a warning naming both.
   other = [broken '-release'];

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: BSD-3-Clause
+/*
+ * The host calls of mexapi.h on Octave's own arrays, for a function's .oct.
+ *
+ * An input is the caller's octave_value, read in place: mxGetPr hands over the doubles of
+ * the value itself (a range or a diagonal matrix is made full once, as it has no such
+ * data). An output is a Matrix that Octave creates (and zero-fills, as it does every new
+ * array); the entry point writes into it, and it is handed back as the function's value,
+ * never copied. Each rule follows Octave's MEX interface: what counts as numeric or logical,
+ * what mxGetScalar reads of each class, the sizes of empty and N-D arrays (the columns fold
+ * every dimension after the first), and the error's "name: " in front of the message.
+ *
+ * The entry point stores every matrix it creates in its output slot at once, so the slots
+ * hold everything there is to hand back, or to free when mexErrMsgTxt ends the call.
+ */
+#include "octave_host.h"
+
+#include <cstdarg>
+#include <fstream>
+#include <new>
+
+// Octave's headers declare a class mxArray of their own MEX interface; ours is another
+// type, so it is named apart in this file.
+#define mxArray mexapiArray
+#include "mexapi.h"
+#undef mxArray
+
+struct mxArray_tag {
+    const octave_value* input; // an input: the caller's value; null for a created matrix
+    NDArray doubles;           // a created matrix, or an input's doubles once asked for
+    bool hasDoubles;
+};
+
+extern "C" {
+
+size_t mxGetM(const mexapiArray* array)
+{
+    if (array->input == nullptr) {
+        return (size_t)array->doubles.rows();
+    }
+    return (size_t)array->input->dims()(0);
+}
+
+size_t mxGetN(const mexapiArray* array)
+{
+    const dim_vector dims = array->input == nullptr ? array->doubles.dims() : array->input->dims();
+    size_t columns = 1;
+    for (int k = 1; k < dims.ndims(); ++k) {
+        columns *= (size_t)dims(k);
+    }
+    return columns;
+}
+
+double* mxGetPr(const mexapiArray* array)
+{
+    mexapiArray* own = const_cast<mexapiArray*>(array);
+    if (!own->hasDoubles) {
+        // The entry points ask only real, full double arrays for their data: a double
+        // matrix shares its storage, so nothing is copied.
+        own->doubles = own->input->array_value();
+        own->hasDoubles = true;
+    }
+    if (own->input == nullptr) {
+        return own->doubles.fortran_vec(); // the only reference: no copy on write
+    }
+    return const_cast<double*>(own->doubles.data());
+}
+
+double mxGetScalar(const mexapiArray* array)
+{
+    const octave_value& value = *array->input;
+    if (!value.issparse()) {
+        // The first element, its real part, converted to double, with no warning.
+        return value.scalar_value(true);
+    }
+    // A sparse array: its first stored element, 0 when none is stored.
+    if (value.islogical()) {
+        const SparseBoolMatrix m = value.sparse_bool_matrix_value();
+        return m.nnz() > 0 ? (double)m.data(0) : 0.0;
+    }
+    if (value.iscomplex()) {
+        const SparseComplexMatrix m = value.sparse_complex_matrix_value();
+        return m.nnz() > 0 ? m.data(0).real() : 0.0;
+    }
+    const SparseMatrix m = value.sparse_matrix_value();
+    return m.nnz() > 0 ? m.data(0) : 0.0;
+}
+
+bool mxIsNumeric(const mexapiArray* array)
+{
+    return array->input == nullptr || array->input->isnumeric();
+}
+
+bool mxIsLogical(const mexapiArray* array)
+{
+    return array->input != nullptr && array->input->islogical();
+}
+
+bool mxIsComplex(const mexapiArray* array)
+{
+    return array->input != nullptr && array->input->iscomplex();
+}
+
+bool mxIsSparse(const mexapiArray* array)
+{
+    return array->input != nullptr && array->input->issparse();
+}
+
+bool mxIsDouble(const mexapiArray* array)
+{
+    return array->input == nullptr || array->input->is_double_type();
+}
+
+mexapiArray* mxCreateDoubleMatrix(mexapi_size rows, mexapi_size cols, int /* real */)
+{
+    // A matrix the memory cannot hold ends the call with the error Octave's MEX interface
+    // raises for it. The entry points pass counts below 2^31, so the size in bytes cannot
+    // overflow.
+    try {
+        return new mxArray_tag{nullptr, NDArray(dim_vector((octave_idx_type)rows,
+                                                            (octave_idx_type)cols)), true};
+    } catch (const std::bad_alloc&) {
+        error("%s: failed to allocate %llu bytes of memory", octaveFunctionName,
+              (unsigned long long)rows * (unsigned long long)cols * sizeof(double));
+    }
+}
+
+int mexPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int written = octave::vformat(octave_stdout, format, args);
+    va_end(args);
+    return written;
+}
+
+void mexErrMsgTxt(const char* message)
+{
+    error("%s: %s", octaveFunctionName, message);
+}
+
+} /* extern "C" */
+
+octave_value_list callMexFunction(const octave_value_list& args, int nargout)
+{
+    // As Octave's MEX interface: one output slot even when no output is requested.
+    enum { slotsOnStack = 8 };
+    const int nrhs = args.length();
+    const int nlhs = nargout;
+    const int slots = nlhs > 1 ? nlhs : 1;
+
+    mxArray_tag inputsOnStack[slotsOnStack];
+    const mexapiArray* pointersOnStack[slotsOnStack];
+    mexapiArray* outputsOnStack[slotsOnStack];
+    mxArray_tag* inputs = nrhs <= slotsOnStack ? inputsOnStack : new mxArray_tag[nrhs];
+    const mexapiArray** prhs =
+        nrhs <= slotsOnStack ? pointersOnStack : new const mexapiArray*[nrhs];
+    mexapiArray** plhs = slots <= slotsOnStack ? outputsOnStack : new mexapiArray*[slots];
+    for (int i = 0; i < nrhs; ++i) {
+        inputs[i].input = &args(i);
+        inputs[i].hasDoubles = false;
+        prhs[i] = &inputs[i];
+    }
+    for (int i = 0; i < slots; ++i) {
+        plhs[i] = nullptr;
+    }
+
+    try {
+        mexFunction(nlhs, plhs, nrhs, prhs);
+    } catch (...) {
+        // mexErrMsgTxt's error, or Octave's own (a matrix too large to create): the
+        // created outputs are freed below, and the error goes on to the caller.
+        for (int i = 0; i < slots; ++i) {
+            delete plhs[i];
+        }
+        if (nrhs > slotsOnStack) {
+            delete[] inputs;
+            delete[] prhs;
+        }
+        if (slots > slotsOnStack) {
+            delete[] plhs;
+        }
+        throw;
+    }
+    // Every slot comes back, an unset one as an undefined value (brastelMEX's usage path):
+    // Octave then says what it says for a .mex.
+    octave_value_list retval(slots);
+    for (int i = 0; i < slots; ++i) {
+        if (plhs[i] != nullptr) {
+            retval(i) = octave_value(plhs[i]->doubles);
+            delete plhs[i]; // drops the second reference: the value owns the data alone
+        }
+    }
+    if (nrhs > slotsOnStack) {
+        delete[] inputs;
+        delete[] prhs;
+    }
+    if (slots > slotsOnStack) {
+        delete[] plhs;
+    }
+    return retval;
+}
+
+std::string helpBeside(const octave::dynamic_library& library)
+{
+    std::string path = library.file_name();
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) {
+        return std::string();
+    }
+    path.replace(dot, std::string::npos, ".m");
+    std::ifstream file(path);
+    std::string help;
+    std::string line;
+    bool inBlock = false;
+    while (std::getline(file, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        const bool comment = start != std::string::npos && (line[start] == '%' || line[start] == '#');
+        if (!comment) {
+            if (inBlock) {
+                break;
+            }
+            continue; // the function line, before the block
+        }
+        inBlock = true;
+        const size_t text = line.find_first_not_of("%#", start);
+        help += text == std::string::npos ? std::string() : line.substr(text);
+        help += '\n';
+    }
+    return help;
+}
