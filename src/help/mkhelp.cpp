@@ -9,9 +9,9 @@
  *                                           version line (DATE as 22-Dec-2026), and FILES,
  *                                           the extensions of the platforms (made from the
  *                                           platform table: cmake/PlatformTexts.cmake)
- *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE without its first line, the SPDX line,
- *                                           so that help shows the comment after the
- *                                           function line (the file keeps its licence block)
+ *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE with a blank line after its first line,
+ *                                           the SPDX line, which stays first, so that help
+ *                                           shows the comment after the function line
  *
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out. CODE.m...: the M version's functions, after the help text (the
@@ -117,7 +117,18 @@ bool appendLines(const char* file, std::initializer_list<const char*> skip, std:
 const std::initializer_list<const char*> sourceOnly = {"% SPDX-License-Identifier:",
                                                        "% Must match the definition,"};
 
-// Copyright and licence, after a blank line: help shows only the first block of comments.
+// A help file's first line names the licence, and a blank line parts it from the function
+// line and the help text after it: help shows that first block of comments after the
+// function line, and Octave skips a block that starts with the licence, as it skips one
+// that starts with a copyright.
+const char* const spdxLine = "% SPDX-License-Identifier: BSD-3-Clause\n";
+
+// The copyright after the help text, after a blank line: help shows only the first block.
+const char* const copyright = "\n"
+                              "% Copyright (c) 2026, the quenlatbrastel authors\n";
+
+// Copyright and licence, after a blank line, where the first lines are not free: the first
+// two lines of Contents.m are the toolbox's name and version, which ver reads.
 const char* const licence = "\n"
                             "% Copyright (c) 2026, the quenlatbrastel authors\n"
                             "% SPDX-License-Identifier: BSD-3-Clause\n";
@@ -181,8 +192,8 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (NAME_fallback.m beside its sources), given the call
     // as the compiled entry point gets it.
-    return "function varargout = " + name + "(varargin)\n" + commented(printedText(usage)) +
-           commented(notes) + licence + "varargout = mexFunction(nargout, varargin);\nend\n\n" +
+    return spdxLine + std::string("\nfunction varargout = ") + name + "(varargin)\n" +
+           commented(printedText(usage)) + commented(notes) + copyright + "varargout = mexFunction(nargout, varargin);\nend\n\n" +
            code + usageFunction(usage) + messageFunction(messages);
 }
 
@@ -260,8 +271,8 @@ int main(int argc, char** argv)
         if (!appendLines(argv[3], {}, source)) {
             return 1;
         }
-        const std::string spdx = "% SPDX-License-Identifier: BSD-3-Clause\n";
-        text = source.rfind(spdx, 0) == 0 ? source.substr(spdx.size()) : source;
+        const std::string spdx = spdxLine;
+        text = source.rfind(spdx, 0) == 0 ? spdx + "\n" + source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
                              "       mkhelp Contents OUTPUT.m VERSION DATE FILES\n"

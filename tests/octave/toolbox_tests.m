@@ -15,6 +15,13 @@ function results = toolbox_tests(folder)
   for i = 1:numel(lines)
     results(end+1) = result(['help ' base ': ' lines{i}(1:10)], ~isempty(strfind(listing, lines{i})));
   end
+  % The licence line, first in the self-check's file, is not its help; Contents.m's licence
+  % closes it, after a blank line, and is not shown either.
+  selftest = evalc('help quenlatbrastel_selftest');
+  results(end+1) = result(['help ' base ' and help quenlatbrastel_selftest: no licence line'], ...
+                          isempty(strfind([listing selftest], 'SPDX-License-Identifier')) && ...
+                          ~isempty(strfind(selftest, ['quenlatbrastel_selftest  Check ' ...
+                                                      'quenlatMEX and brastelMEX'])));
 
   alone = tempname();
   mkdir(alone);
