@@ -10,7 +10,8 @@
 % is memory an earlier call freed, and that depends on the calls before it.
 % Prints a table of the ratios M version / compiled; with OUT (a file name, or the id of a
 % file open for writing), also writes one line per variant ("name seconds") there, for
-% bench/report.py.
+% bench/report.py, after a line "# DATE TIME UTC, load L1 L5 L15" (the machine's load
+% averages, where /proc/loadavg tells them).
 %   quenlatMEX(X) (mode 3): the M version as Octave runs it (Octave's sum) and, on the
 %   smallest case with more than one channel, with the sums in the loop that MATLAB runs
 %   (interpreted here, where MATLAB compiles it).
@@ -18,6 +19,8 @@
 % On its own, after make (the second line writes the figures into BENCHMARKS.md):
 %   octave --eval "addpath('bench'); mversion_bench('dist', 'build/mversions.txt')"
 %   python3 bench/report.py --mversions build/mversions.txt BENCHMARKS.md
+% (several runs, at different times: --mversions FILE... BENCHMARKS.md gives the range of
+% each ratio over them)
 function mversion_bench(dist, out)
   fid = -1;
   if nargin >= 2 && ischar(out)
@@ -27,6 +30,14 @@ function mversion_bench(dist, out)
     end
   elseif nargin >= 2
     fid = out;
+  end
+  if fid >= 0
+    loadavg = '';
+    if exist('/proc/loadavg', 'file')
+      fields = strsplit(strtrim(fileread('/proc/loadavg')));
+      loadavg = strjoin(fields(1:3), ' ');
+    end
+    fprintf(fid, '# %s UTC, load %s\n', strftime('%Y-%m-%d %H:%M', gmtime(time())), loadavg);
   end
   addpath(dist);
   addpath(fullfile(fileparts(mfilename('fullpath')), '..', 'tests', 'octave'));
