@@ -118,9 +118,9 @@ const std::initializer_list<const char*> sourceOnly = {"% SPDX-License-Identifie
                                                        "% Must match the definition,"};
 
 // A help file's first line names the licence, and a blank line parts it from the function
-// line and the help text after it: help shows that first block of comments after the
-// function line, and Octave skips a block that starts with the licence, as it skips one
-// that starts with a copyright.
+// line and the help text right after it, where MATLAB's convention puts the help. Octave's
+// help skips a first block of comments that starts with the licence, as it skips one that
+// starts with a copyright, and shows the block after the function line.
 const char* const spdxLine = "% SPDX-License-Identifier: BSD-3-Clause\n";
 
 // The copyright after the help text, after a blank line: help shows only the first block.
