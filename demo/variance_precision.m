@@ -24,9 +24,9 @@ function [errors, byLength, rule, quantized] = variance_precision(draws, lengths
 % the kinds: 1 normally distributed doubles, mean/std 15.8; 2 int16 counts / 6541.3, 15.8;
 % 3 int16 counts / 6553.6, 15.8; 4 int16 counts / 3198.4, 0.3 (counts of standard
 % deviation 1000 about 15800 or 300).
-% The bound holds for any data: each running sum of n terms errs by at most (n-1) * 2^-53 of
-% the sum of its terms' magnitudes. Where the data take few levels the rounding errors need
-% not cancel, and the error of one call grows with n, not with sqrt(n).
+% The bound holds for any data of 50 samples or more: each running sum of n terms errs by at
+% most (n-1) * 2^-53 of the sum of its terms' magnitudes. Where the data take few levels the
+% rounding errors need not cancel, and the error of one call grows with n, not with sqrt(n).
   if nargin < 1
     draws = 25;
   end
