@@ -17,7 +17,8 @@ function [errors, byLength, rule, quantized] = variance_precision(draws, lengths
 % that set: one row per ratio, one column per length, one page per set.
 % QUANTIZED, data that take few levels, as the counts of an ADC times a sensitivity do, beside
 % normally distributed doubles, for each length of QLENGTHS (1e5, 1e6 and 1e7 unless given;
-% 61440000 takes about 3 GB), 3 sets each (randn from state 3): one row per kind and length,
+% 61440000 takes about 3 GB), 3 sets each (randn from a state of each kind and length): one
+% row per kind and length,
 %   kind, n, mean/std, the largest error of one call, that over the typical estimate
 %   (1 + (mean/std)^2) * sqrt(n) * 1e-16, that over the bound (2 + 3*(mean/std)^2) * n *
 %   1.2e-16, and the largest error of two calls;
@@ -117,9 +118,9 @@ end
 function quantized = quantizedErrors(lengths, sets)
   kinds = [0 15800 6541.3; 1 15800 6541.3; 1 15800 6553.6; 1 300 3198.4];
   quantized = zeros(0, 7);
-  randn('state', 3);
   for i = 1:rows(kinds)
     for n = lengths
+      randn('state', 1000 * i + round(10 * log10(n)));  % each row its own draws
       worst = zeros(1, 5);
       for set = 1:sets
         if kinds(i, 1) == 0
