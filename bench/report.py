@@ -8,12 +8,13 @@ SWEEP.norm and SWEEP.frame receive the sweep's time per element, SWEEP.native th
 the .oct, the .mex and X + 0, for bench/plot_bench.m;
 NOTES_MD (what bounds the figures) is appended to BENCHMARKS.md as it is.
 
-    report.py --mversions MVERSIONS_TXT BENCHMARKS_MD
+    report.py --mversions MVERSIONS_TXT... BENCHMARKS_MD
     report.py --native NATIVE_TXT BENCHMARKS_MD
     report.py --plot BENCH_JSON NATIVE_TXT SWEEP
 
 rewrites only the section of the M versions in BENCHMARKS_MD, from the lines that
-bench/mversion_bench.m wrote to MVERSIONS_TXT in a run of its own, and says so there;
+bench/mversion_bench.m wrote to each MVERSIONS_TXT in a run of its own, and says so there
+(with several runs, each ratio as the range over them, and each run's time and load);
 --native does the same for the section of the .oct (bench/native_bench.m); --plot writes
 only the picture's data (SWEEP.norm, SWEEP.frame, SWEEP.native) from a run of the sweep and
 one of bench/native_bench.m.
@@ -21,6 +22,7 @@ one of bench/native_bench.m.
 Every figure is a ratio of medians measured in the same run.
 """
 import json
+import os
 import platform
 import sys
 
@@ -40,6 +42,8 @@ def octave_times(path):
     times = {}
     with open(path) as f:
         for line in f:
+            if line.startswith("#"):
+                continue
             name, seconds = line.split()
             times[name] = float(seconds)
     return times
@@ -67,22 +71,51 @@ def level3():
 MVERSION_TITLE = "## The M versions in Octave, against the compiled functions"
 
 
-def mversion_section(o, out, alone=False):
-    """The section of the M versions, from the lines of bench/mversion_bench.m in O."""
+def run_header(path):
+    """The "# DATE TIME UTC, load ..." line of a run of bench/mversion_bench.m, or ""."""
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# "):
+                return line[2:].strip()
+    return ""
+
+
+def mversion_section(o, out, alone=False, runs=None):
+    """The section of the M versions, from the lines of bench/mversion_bench.m in O, or
+    from several runs RUNS [(header, times)], each ratio then the range over them."""
+    runs = runs or [("", o)]
+    o = runs[0][1]
     out(MVERSION_TITLE)
     out("")
     out("What a host with no compiled file runs: the M code in dist/quenlatMEX.m and")
     out("dist/brastelMEX.m, same bits, end to end in Octave beside the compiled dist/*.mex,")
-    out("each variant called in turn in every repetition (bench/mversion_bench.m). The ratio")
-    out("falls as calls grow: what the M version costs on every call, whatever its size,")
-    out("weighs most on small calls. This table alone prints, after `make`, with")
-    out("`octave --eval \"addpath('bench'); mversion_bench('dist')\"` (about 20 seconds).")
+    out("timed as a user times them, a loop of calls between tic and toc, each variant's loop")
+    out("in turn in every repetition (bench/mversion_bench.m). The ratio falls as calls grow:")
+    out("what the M version costs on every call, whatever its size, weighs most on small")
+    out("calls. From 1e6 samples on, a call's time is mostly the page faults of memory that")
+    out("comes fresh from the kernel (one per 4 KiB page written first), and whether a call's")
+    out("output and temporaries come fresh or reuse what an earlier call freed depends on the")
+    out("calls before it: the first row, a loop of the compiled function and then one of the")
+    out("M version at the start of a session, as a user may time them, is not the same call")
+    out("as the interleaved row of 1e6 samples further down. `mversion_bench` prints the page")
+    out("faults per call beside each time. This table alone prints, after `make`, with")
+    out("`octave --eval \"addpath('bench'); mversion_bench('dist')\"` (about a minute).")
     if alone:
         out("")
-        out("Measured in a run of its own (`mversion_bench('dist', FILE)`, then")
-        out("`python3 bench/report.py --mversions FILE BENCHMARKS.md`), on %s%s; the" % (
-            processor(), level3()))
-        out("tables above come from the last `make bench`.")
+        out("Measured in %s of its own (`mversion_bench('dist', FILE)`, then" % (
+            "a run" if len(runs) == 1 else "%d runs" % len(runs)))
+        out("`python3 bench/report.py --mversions FILE... BENCHMARKS.md`), on %s%s, %d" % (
+            processor(), level3(), os.cpu_count()))
+        out("processors shared with other work%s; the tables above come from the last" % (
+            "" if len(runs) == 1 else ", the range over the runs"))
+        out("`make bench`.")
+        headers = [h for h, _ in runs if h]
+        if headers:
+            out("")
+            out("Runs (time, load averages over 1, 5 and 15 minutes as the run began):")
+            out("")
+            for h in headers:
+                out("- " + h)
     out("")
     out("| case | M version / compiled |")
     out("|---|---|")
@@ -95,15 +128,25 @@ def mversion_section(o, out, alone=False):
         if parts[2] == "quenlat":
             rows, cols = parts[3].split("x")
             label = "quenlatMEX(X), X %s x %s" % (rows, cols)
+        elif parts[3].endswith("first"):
+            label = ("brastelMEX, %s samples, 256 / 128, first in the session: a loop of "
+                     "each function in turn" % parts[3][:-len("first")])
         else:
             label = "brastelMEX, %s samples, 256 / 128" % parts[3]
-        out("| %s | %.1f |" % (label, o[case + "/mversion"] / o[key]))
+        ratios = [t[case + "/mversion"] / t[key] for _, t in runs
+                  if key in t and case + "/mversion" in t]
+        if min(ratios) == max(ratios) or len(ratios) == 1:
+            out("| %s | %.1f |" % (label, ratios[0]))
+        else:
+            out("| %s | %.1f to %.1f |" % (label, min(ratios), max(ratios)))
         if case + "/mloop" in o:
-            loops.append((label, o[case + "/mloop"] / o[key]))
+            loops.append((label, [t[case + "/mloop"] / t[key] for _, t in runs
+                                  if case + "/mloop" in t]))
     out("")
     for label, r in loops:
         out("With the sums in the loop that MATLAB runs (MATLAB compiles it; Octave interprets")
-        out("it), %s: %.0f x the compiled function." % (label, r))
+        out("it), %s: %s x the compiled function." % (
+            label, "%.0f" % r[0] if len(r) == 1 else "%.0f to %.0f" % (min(r), max(r))))
         out("")
 
 
@@ -194,14 +237,15 @@ def native_only(native_txt, out_md):
         f.write("\n".join(text))
 
 
-def mversions_only(mversions_txt, out_md):
+def mversions_only(mversions_txts, out_md):
     """Rewrites the section of the M versions in OUT_MD, the rest as it is."""
     with open(out_md) as f:
         text = f.read().split("\n")
     start = text.index(MVERSION_TITLE)
     end = next(i for i in range(start + 1, len(text)) if text[i].startswith("## "))
     lines = []
-    mversion_section(octave_times(mversions_txt), lines.append, alone=True)
+    runs = [(run_header(path), octave_times(path)) for path in mversions_txts]
+    mversion_section(runs[0][1], lines.append, alone=True, runs=runs)
     with open(out_md, "w") as f:
         f.write("\n".join(text[:start] + lines + text[end:]))
     print("\n".join(lines))
@@ -247,7 +291,7 @@ def write_native(o, path):
 
 def main():
     if sys.argv[1] == "--mversions":
-        mversions_only(sys.argv[2], sys.argv[3])
+        mversions_only(sys.argv[2:-1], sys.argv[-1])
         return
     if sys.argv[1] == "--native":
         native_only(sys.argv[2], sys.argv[3])

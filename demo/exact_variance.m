@@ -1,11 +1,21 @@
 % SPDX-License-Identifier: BSD-3-Clause
-function v = exact_variance(x)
+function v = exact_variance(x, counts)
 % The population variance of the doubles in column x, far more exact than one double holds:
 % every sum and product is carried in double-double arithmetic (error-free transformations),
 % so nothing is lost to cancellation whatever the offset of the data. The reference for
 % variance_precision.m.
-  n = numel(x);
-  [shi, slo] = sumDD(x, zeros(size(x)));
+% exact_variance(x, counts): the variance of the data that holds counts(i) copies of x(i)
+% (whole numbers below 2^53), as quantized data do: a long record of few levels costs only
+% its levels.
+  x = x(:);
+  if nargin < 2
+    counts = ones(size(x));
+  end
+  counts = counts(:);
+  n = sum(counts);
+  % the sum of counts .* x: each product is exactly the pair (p, e)
+  [p, e] = twoProduct(counts, x);
+  [shi, slo] = sumDD(p, e);
   % mean = (shi + slo) / n in double-double
   mhi = shi / n;
   [p, e] = twoProduct(mhi, n);
@@ -15,7 +25,10 @@ function v = exact_variance(x)
   dlo = dlo - mlo;
   [qhi, qlo] = twoProduct(dhi, dhi);
   qlo = qlo + 2 * dhi .* dlo;
-  [vhi, vlo] = sumDD(qhi, qlo);
+  % times the counts, in double-double
+  [whi, wlo] = twoProduct(qhi, counts);
+  wlo = wlo + qlo .* counts;
+  [vhi, vlo] = sumDD(whi, wlo);
   v = (vhi + vlo) / n;
 end
 

@@ -21,12 +21,15 @@ import sys
 import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
-# the help files, the self-check and its case table, the release's own texts (LICENSE, NEWS,
+# the help files, the self-check and its case table, the argument hints (resources/), the
+# release's own texts (LICENSE, NEWS,
 # README.txt), then the files of the source tree, each at its path (the user guide README.md
 # beside README.txt, the sources under src/). The Octave .mex files are not among them: they
 # depend on the Octave that built them.
 HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel.m",
               "quenlatbrastel_selftest.m", "quenlatbrastel_cases.txt"]
+# MATLAB's argument hints for both functions, in the folder where it looks for them.
+SIGNATURES = "resources/functionSignatures.json"
 
 
 def fail(message):
@@ -114,6 +117,7 @@ def main():
     zip_name = top + "-toolbox.zip"
     package_name = top + ".tar.gz"
     files = [(file, read(os.path.join(dist, file))) for file in deliverables + HELP_FILES]
+    files += [("resources/", b""), (SIGNATURES, read(os.path.join(dist, SIGNATURES)))]
     files += [("LICENSE", read(os.path.join(root, "LICENSE"))),
               ("NEWS", news),
               ("README.txt", readme.encode("utf-8"))]

@@ -14,9 +14,9 @@
  *                                           help text is the contents page, so that help NAME
  *                                           finds it; NAME() returns VERSION, and NAME alone
  *                                           prints it and the file each function resolves to
- *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE without its first line, the SPDX line,
- *                                           so that help shows the comment after the
- *                                           function line (the file keeps its licence block)
+ *   mkhelp Copy OUTPUT.m SOURCE.m           SOURCE with a blank line after its first line,
+ *                                           the SPDX line, which stays first, so that help
+ *                                           shows the comment after the function line
  *
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out. CODE.m...: the M version's functions, after the help text (the
@@ -113,7 +113,18 @@ bool appendLines(const char* file, std::initializer_list<const char*> skip, std:
 const std::initializer_list<const char*> sourceOnly = {"% SPDX-License-Identifier:",
                                                        "% Must match the definition,"};
 
-// Copyright and licence, after a blank line: help shows only the first block of comments.
+// A help file's first line names the licence, and a blank line parts it from the function
+// line and the help text right after it, where MATLAB's convention puts the help. Octave's
+// help skips a first block of comments that starts with the licence, as it skips one that
+// starts with a copyright, and shows the block after the function line.
+const char* const spdxLine = "% SPDX-License-Identifier: BSD-3-Clause\n";
+
+// The copyright after the help text, after a blank line: help shows only the first block.
+const char* const copyright = "\n"
+                              "% Copyright (c) 2026, the quenlatbrastel authors\n";
+
+// Copyright and licence, after a blank line, where the first lines are not free: the first
+// two lines of Contents.m are the toolbox's name and version, which ver reads.
 const char* const licence = "\n"
                             "% Copyright (c) 2026, the quenlatbrastel authors\n"
                             "% SPDX-License-Identifier: BSD-3-Clause\n";
@@ -177,8 +188,8 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (NAME_fallback.m beside its sources), given the call
     // as the compiled entry point gets it.
-    return "function varargout = " + name + "(varargin)\n" +
-           commented(usageAsPrinted<std::string>(usage)) + commented(notes) + licence +
+    return spdxLine + std::string("\nfunction varargout = ") + name + "(varargin)\n" +
+           commented(usageAsPrinted<std::string>(usage)) + commented(notes) + copyright +
            "varargout = mexFunction(nargout, varargin);\nend\n\n" +
            code + usageFunction(usage) + messageFunction(messages);
 }
@@ -238,12 +249,13 @@ std::string contentsFile(const std::string& version, const std::string& date,
 std::string toolboxFile(const std::string& name, const std::string& version,
                         const std::string& date, const std::string& files)
 {
-    return "function v = " + name + "()\n" + contentsText(version, date, files) + "%\n" +
+    return spdxLine + std::string("\nfunction v = ") + name + "()\n" +
+           contentsText(version, date, files) + "%\n" +
            wrapped("v = " + name + "() returns the version of the toolbox, '" + version +
                        "'. " + name + " alone prints it, and the file that each function "
                        "resolves to; " + name + "_selftest checks them.",
                    81) +
-           licence +
+           copyright +
            "  version = '" + version + "';\n"
            "  if nargout > 0\n"
            "    v = version;\n"
@@ -291,8 +303,8 @@ int main(int argc, char** argv)
         if (!appendLines(argv[3], {}, source)) {
             return 1;
         }
-        const std::string spdx = "% SPDX-License-Identifier: BSD-3-Clause\n";
-        text = source.rfind(spdx, 0) == 0 ? source.substr(spdx.size()) : source;
+        const std::string spdx = spdxLine;
+        text = source.rfind(spdx, 0) == 0 ? spdx + "\n" + source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
                              "       mkhelp Contents OUTPUT.m VERSION DATE FILES\n"

@@ -79,7 +79,8 @@ fi
 
 failures=0
 for file in quenlatMEX.mexa64 brastelMEX.mexa64 quenlatMEX.m brastelMEX.m Contents.m \
-            quenlatbrastel.m quenlatbrastel_selftest.m quenlatbrastel_cases.txt; do
+            quenlatbrastel.m quenlatbrastel_selftest.m quenlatbrastel_cases.txt \
+            resources/functionSignatures.json; do
     if cmp -s "$dist/$file" "$copy/dist/$file"; then
         echo "ok    $file: the same bytes as the full build's"
     else

@@ -9,11 +9,18 @@ function fallback_copy(source, folder, name, as)
 % runs a copy that is not what it means to test.
   text = fileread(source);
   [~, original] = fileparts(source);
+  % The licence line and a blank line, then the function line.
+  licence = sprintf('%% SPDX-License-Identifier: BSD-3-Clause\n\n');
+  if strncmp(text, licence, numel(licence))
+    text = text(numel(licence) + 1:end);
+  else
+    licence = '';
+  end
   line = ['function varargout = ' original '(varargin)'];
   if ~strncmp(text, line, numel(line))
     error('fallback_copy: %s does not start with "%s"', source, line);
   end
-  text = ['function varargout = ' name '(varargin)' text(numel(line) + 1:end)];
+  text = [licence 'function varargout = ' name '(varargin)' text(numel(line) + 1:end)];
   octave = 'exist(''OCTAVE_VERSION'', ''builtin'') ~= 0';
   switch as
     case 'octave'

@@ -1,13 +1,23 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function r = help_results(name, usage, phrases)
 % `help NAME`, which reads the help file beside the compiled one: it must show the whole
-% usage text, then the Notes, which hold each of PHRASES (a cell of texts). Two results,
-% for run_suite.
+% usage text, then the Notes, which hold each of PHRASES (a cell of texts); the help file's
+% first line, its licence line, is not shown, and help begins with the usage text. Three
+% results, for run_suite.
   text = evalc(['help ' name]);
   at = strfind(text, usage);
   notes = strfind(text, sprintf('\n NOTES\n'));
   held = ~isempty(notes) && all(cellfun(@(p) any(strfind(text, p) > notes(1)), phrases));
   r = [result('help text', ~isempty(at)), ...
+       result('help begins with the usage text, no licence line', ...
+              isempty(strfind(text, 'SPDX-License-Identifier')) && ...
+              strcmp(firstLine(text(find(text == "\n", 1):end)), firstLine(usage))), ...
        result('help notes after the usage text', ~isempty(at) && ~isempty(notes) && ...
               notes(1) >= at(1) + numel(usage) - 1 && held)];
+end
+
+% The first line of TEXT that is not blank.
+function line = firstLine(text)
+  lines = strsplit(text, "\n");
+  line = lines{find(~cellfun(@(l) all(isspace(l)), lines), 1)};
 end

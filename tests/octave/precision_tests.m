@@ -2,7 +2,9 @@
 function results = precision_tests(demo)
 % The two-call recipe of the README keeps the variance accurate where the one-pass variance
 % of a single call does not: 1000 samples of standard deviation 0.01 at offset 1e6, against
-% the exact variance (demo/exact_variance.m); and constant channels.
+% the exact variance (demo/exact_variance.m); quantized data, where the error of one call
+% leaves the typical estimate far behind but not the bound the help gives; and constant
+% channels.
   results = struct('name', {}, 'ok', {});
   here = pwd();
   cd(demo);
@@ -40,6 +42,31 @@ function results = precision_tests(demo)
   results(end+1) = result('scaler: constant channel found, inverse within 2 ulp', ...
       isequal(k, [false(1, 5) true]) && isreal(back) && ...
       all(all(abs(back - Y) <= 2 * eps(max(abs(Y), sd)))));
+  % 2e6 int16 counts about 15800 (standard deviation 1000) / 6553.6: exact multiples of
+  % 2^-15, whose sum of squares leaves 53 bits; the reference from the levels and their
+  % counts is the reference from every sample, to the bit.
+  randn('state', 4);
+  n = 2e6;
+  k = min(max(round(15800 + 1000 * randn(n, 1)), -32768), 32767);
+  x = k / 6553.6;
+  low = min(k);
+  counts = accumarray(k - low + 1, 1);
+  levels = find(counts);
+  cd(demo);
+  exact = exact_variance((low - 1 + levels) / 6553.6, counts(levels));
+  same = samebits(exact, exact_variance(x));
+  cd(here);
+  [~, scale] = quenlatMEX(x);
+  c = quenlatMEX(x, 1);
+  [~, v] = quenlatMEX(c, 2);
+  ratio2 = mean(x)^2 / exact;
+  one = abs(scale(2) - exact) / exact;
+  results(end+1) = result('quantized: the reference from levels and counts', same);
+  results(end+1) = result('quantized: one call beyond 10 x the typical estimate, within the bound', ...
+      one > 10 * (1 + ratio2) * sqrt(n) * 1e-16 && one <= (2 + 3 * ratio2) * n * 1.2e-16);
+  results(end+1) = result('quantized: two calls within 2 * n * 1.2e-16, and below 1e-12', ...
+      abs(v - exact) / exact <= 2 * n * 1.2e-16 && abs(v - exact) / exact < 1e-12);
+  clear x k c;
 
   % Constant channels, as the help Notes tell them: one call leaves the rounding of the
   % sums as the variance, negative (mode 3 NaN throughout), zero (mode 2 Inf) or positive

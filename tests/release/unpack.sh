@@ -36,7 +36,8 @@ folders=$(for file in $sources; do
     while [ "$(dirname "$file")" != . ]; do file=$(dirname "$file"); echo "$file"; done
 done | LC_ALL=C sort -u)
 expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m \
-    quenlatbrastel.m quenlatbrastel_selftest.m quenlatbrastel_cases.txt "$@" $folders $sources | LC_ALL=C sort)
+    quenlatbrastel.m quenlatbrastel_selftest.m quenlatbrastel_cases.txt resources resources/functionSignatures.json \
+    "$@" $folders $sources | LC_ALL=C sort)
 check "one folder $top at the top" test "$(ls "$work/unpacked")" = "$top"
 files=$(cd "$work/unpacked/$top" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
 if ! check "the folder holds exactly the toolbox files" test "$files" = "$expected"; then
