@@ -212,15 +212,22 @@ std::string helpBeside(const octave::dynamic_library& library)
     std::ifstream file(path);
     std::string help;
     std::string line;
+    bool afterFunction = false;
     bool inBlock = false;
     while (std::getline(file, line)) {
         const size_t start = line.find_first_not_of(" \t");
         const bool comment = start != std::string::npos && (line[start] == '%' || line[start] == '#');
+        if (!afterFunction) {
+            // The licence block and the blank line before the function line are not the help.
+            afterFunction = !comment && start != std::string::npos &&
+                            line.compare(start, 8, "function") == 0;
+            continue;
+        }
         if (!comment) {
             if (inBlock) {
                 break;
             }
-            continue; // the function line, before the block
+            continue; // blank lines between the function line and the block
         }
         inBlock = true;
         const size_t text = line.find_first_not_of("%#", start);
