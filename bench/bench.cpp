@@ -84,9 +84,9 @@ void registerVariants(const std::string& name, const Body& body, bool withMex)
 {
     const char* variants[] = {"memcpy", "plain", "fast", "mex", "mexplain"};
     for (int v = 0; v < (withMex ? 5 : 3); ++v) {
-        benchmark::RegisterBenchmark((name + "/" + variants[v]).c_str(),
-                                     [=](benchmark::State& s) { body(s, v); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/" + variants[v]).c_str(), [=](benchmark::State& s) {
+            body(s, v);
+        })->Unit(benchmark::kMicrosecond);
     }
 }
 
@@ -101,8 +101,8 @@ void mexLoop(benchmark::State& state, size_t count, MexFunction mex, int nlhs, m
     });
 }
 
-void normalization(const std::string& group, int32_t nSamples, int32_t nChannels,
-                   int32_t normFlag, const Functions& fn, bool withMex)
+void normalization(const std::string& group, int32_t nSamples, int32_t nChannels, int32_t normFlag,
+                   const Functions& fn, bool withMex)
 {
     const std::string name = group + "/" + std::to_string(nSamples) + "x" +
                              std::to_string(nChannels) + "/mode" + std::to_string(normFlag);

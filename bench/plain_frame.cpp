@@ -4,8 +4,8 @@
 #include "frame_signal.h"
 #include "definition.h"
 
-void frameSignal(const double* input, int32_t blockSize, int32_t hopSize,
-                 const double* window, int32_t nFrames, double* frames)
+void frameSignal(const double* input, int32_t blockSize, int32_t hopSize, const double* window,
+                 int32_t nFrames, double* frames)
 {
     frameSignalPlain(input, blockSize, hopSize, window, nFrames, frames);
 }

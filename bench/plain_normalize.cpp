@@ -4,8 +4,8 @@
 #include "normalize_channels.h"
 #include "definition.h"
 
-void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
-                       int32_t normFlag, double* out, double* scale)
+void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
+                       double* out, double* scale)
 {
     normalizeChannelsPlain(input, nSamples, nChannels, normFlag, out, scale);
 }

@@ -26,7 +26,6 @@ void benchResetOutputs();
 
 /* The data of a matrix created by the deliverable. */
 double* benchData(mxArray* array);
-
 }
 
 #endif

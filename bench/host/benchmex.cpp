@@ -20,5 +20,4 @@ void mexErrMsgTxt(const char* message)
     std::fprintf(stderr, "bench host: the deliverable failed: %s\n", message);
     std::abort();
 }
-
 }

@@ -75,8 +75,7 @@ mxArray* mxCreateDoubleMatrix(size_t rows, size_t cols, int)
 {
     Outputs& o = outputs();
     if (o.next >= o.count || o.next >= 8 || rows * cols > o.capacities[o.next]) {
-        std::fprintf(stderr, "bench host: no prepared buffer for a %zu x %zu matrix\n", rows,
-                     cols);
+        std::fprintf(stderr, "bench host: no prepared buffer for a %zu x %zu matrix\n", rows, cols);
         std::abort();
     }
     mxArray* a = &o.arrays[o.next];
@@ -84,5 +83,4 @@ mxArray* mxCreateDoubleMatrix(size_t rows, size_t cols, int)
     ++o.next;
     return a;
 }
-
 }

@@ -12,7 +12,7 @@
 void normalizeChannelsPlain(const double* input, int32_t nSamples, int32_t nChannels,
                             int32_t normFlag, double* out, double* scale);
 
-void frameSignalPlain(const double* input, int32_t blockSize, int32_t hopSize,
-                      const double* window, int32_t nFrames, double* frames);
+void frameSignalPlain(const double* input, int32_t blockSize, int32_t hopSize, const double* window,
+                      int32_t nFrames, double* frames);
 
 #endif

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The definition of the arithmetic: the kernels and the M version must match it bit for bit.
-#include "../simd/fp_exact.h"  // first: every operation stays as written
+#include "../simd/fp_exact.h" // first: every operation stays as written
 #include "definition.h"
 
 /*

@@ -74,7 +74,8 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     double nFramesRead = 0;
     if (!readScalarParameterAndValue(prhs[IN_BLOCKSIZE], message::blockSizeNotNumber, &blockSize,
                                      &blockSizeRead) ||
-        !readScalarParameterAndValue(prhs[IN_HOPSIZE], message::hopSizeNotNumber, &hopSize, &hopSizeRead) ||
+        !readScalarParameterAndValue(prhs[IN_HOPSIZE], message::hopSizeNotNumber, &hopSize,
+                                     &hopSizeRead) ||
         !readScalarParameterAndValue(prhs[IN_NFRAMES], message::nFramesNotNumber, &nFrames,
                                      &nFramesRead)) {
         return;
@@ -112,7 +113,8 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
         const uint64_t holds = elementCount(prhs[IN_INPUT]);
         if ((uint64_t)needed > holds) {
             const uint64_t numbers[2] = {holds, (uint64_t)needed};
-            mexErrMsgTxt(messageWithNumbers(text, sizeof text, message::signalTooShort, numbers, 2));
+            mexErrMsgTxt(
+                messageWithNumbers(text, sizeof text, message::signalTooShort, numbers, 2));
             return;
         }
         if (!windowIsDouble || elementCount(prhs[IN_WINDOW]) < (uint64_t)blockSize) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Must match the definition, src/definition/frame_definition.cpp, bit for bit.
-#include "../simd/fp_exact.h"  // first: every operation stays as written
+#include "../simd/fp_exact.h" // first: every operation stays as written
 #include "frame_signal.h"
 #include "frame_kernels.h"
 
@@ -63,8 +63,8 @@ bool frameKernelStreams(int32_t blockSize, int32_t nFrames)
 }
 
 // The one place that chooses a kernel: by output size only.
-void frameSignal(const double* input, int32_t blockSize, int32_t hopSize,
-                 const double* window, int32_t nFrames, double* frames)
+void frameSignal(const double* input, int32_t blockSize, int32_t hopSize, const double* window,
+                 int32_t nFrames, double* frames)
 {
     frameSignalKernel(input, blockSize, hopSize, window, nFrames, frames,
                       frameKernelStreams(blockSize, nFrames));

@@ -19,7 +19,7 @@
  * at least blockSize samples, and frames (blockSize * nFrames values) overlaps neither.
  * The routine writes frames only, allocates nothing and cannot fail.
  */
-void frameSignal(const double* input, int32_t blockSize, int32_t hopSize,
-                 const double* window, int32_t nFrames, double* frames);
+void frameSignal(const double* input, int32_t blockSize, int32_t hopSize, const double* window,
+                 int32_t nFrames, double* frames);
 
 #endif

@@ -190,8 +190,8 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
     // as the compiled entry point gets it.
     return spdxLine + std::string("\nfunction varargout = ") + name + "(varargin)\n" +
            commented(usageAsPrinted<std::string>(usage)) + commented(notes) + copyright +
-           "varargout = mexFunction(nargout, varargin);\nend\n\n" +
-           code + usageFunction(usage) + messageFunction(messages);
+           "varargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageFunction(usage) +
+           messageFunction(messages);
 }
 
 // TEXT as comment lines of at most `width` characters, each "%   " and then as many words as
@@ -224,10 +224,16 @@ std::string contentsText(const std::string& version, const std::string& date,
                          const std::string& files)
 {
     return "% Signal toolbox: compiled channel normalization and framing\n"
-           "% Version " + version + " " + date + "\n"
+           "% Version " +
+           version + " " + date +
+           "\n"
            "%\n"
-           "%   quenlatMEX - " + description(usageAsPrinted<std::string>(quenlatUsage)) + "\n"
-           "%   brastelMEX - " + description(usageAsPrinted<std::string>(brastelUsage)) + "\n"
+           "%   quenlatMEX - " +
+           description(usageAsPrinted<std::string>(quenlatUsage)) +
+           "\n"
+           "%   brastelMEX - " +
+           description(usageAsPrinted<std::string>(brastelUsage)) +
+           "\n"
            "%\n" +
            wrapped("MATLAB picks the compiled file of its platform by extension: " + files +
                        ". The .mexmaca64 files are tested in our own loader under emulation, "
@@ -251,18 +257,24 @@ std::string toolboxFile(const std::string& name, const std::string& version,
 {
     return spdxLine + std::string("\nfunction v = ") + name + "()\n" +
            contentsText(version, date, files) + "%\n" +
-           wrapped("v = " + name + "() returns the version of the toolbox, '" + version +
-                       "'. " + name + " alone prints it, and the file that each function "
-                       "resolves to; " + name + "_selftest checks them.",
+           wrapped("v = " + name + "() returns the version of the toolbox, '" + version + "'. " +
+                       name +
+                       " alone prints it, and the file that each function "
+                       "resolves to; " +
+                       name + "_selftest checks them.",
                    81) +
-           copyright +
-           "  version = '" + version + "';\n"
+           copyright + "  version = '" + version +
+           "';\n"
            "  if nargout > 0\n"
            "    v = version;\n"
            "    return;\n"
            "  end\n"
-           "  fprintf('" + name + " %s\\n', version);\n"
-           "  for f = {'quenlatMEX', 'brastelMEX', '" + name + "_selftest'}\n"
+           "  fprintf('" +
+           name +
+           " %s\\n', version);\n"
+           "  for f = {'quenlatMEX', 'brastelMEX', '" +
+           name +
+           "_selftest'}\n"
            "    file = which(f{1});\n"
            "    if isempty(file)\n"
            "      file = 'not found on the path';\n"

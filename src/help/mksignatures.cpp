@@ -114,8 +114,7 @@ std::string choice(const std::string& line)
 {
     const std::string text = trimmed(line);
     const size_t dash = text.find(" - ");
-    if (dash == std::string::npos || dash == 0 ||
-        text.find_first_not_of("0123456789") != dash) {
+    if (dash == std::string::npos || dash == 0 || text.find_first_not_of("0123456789") != dash) {
         return "";
     }
     return text.substr(0, dash);
@@ -223,9 +222,9 @@ std::string member(const std::string& name, const Signature& s)
     std::string out = "  " + quoted(name) + ": {\n    \"inputs\": [\n";
     for (size_t i = 0; i < s.inputs.size(); ++i) {
         const Argument& a = s.inputs[i];
-        out += "      {\"name\": " + quoted(a.name) + ", \"kind\": " +
-               quoted(a.optional ? "ordered" : "required") + ", \"type\": " + inputType(a) +
-               ",\n       \"purpose\": " + quoted(a.purpose) + "}" +
+        out += "      {\"name\": " + quoted(a.name) +
+               ", \"kind\": " + quoted(a.optional ? "ordered" : "required") +
+               ", \"type\": " + inputType(a) + ",\n       \"purpose\": " + quoted(a.purpose) + "}" +
                (i + 1 < s.inputs.size() ? ",\n" : "\n");
     }
     out += "    ],\n    \"outputs\": [\n";
@@ -252,8 +251,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string text = "{\n  \"_schemaVersion\": \"1.0.0\",\n" +
-                             member("quenlatMEX", quenlat) + ",\n" +
-                             member("brastelMEX", brastel) + "\n}\n";
+                             member("quenlatMEX", quenlat) + ",\n" + member("brastelMEX", brastel) +
+                             "\n}\n";
     FILE* out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

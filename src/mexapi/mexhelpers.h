@@ -26,8 +26,7 @@ static inline int32_t scalarToInt32(double value)
    array the first stored one, 0 when none is stored), its real part, converted to double. */
 static inline bool isScalarParameter(const mxArray* array)
 {
-    return (mxIsNumeric(array) || mxIsLogical(array)) && mxGetM(array) != 0 &&
-           mxGetN(array) != 0;
+    return (mxIsNumeric(array) || mxIsLogical(array)) && mxGetM(array) != 0 && mxGetN(array) != 0;
 }
 
 /* Reads the scalar parameter array into *value, mxGetScalar(array) converted as above, and
@@ -47,8 +46,7 @@ static inline bool readScalarParameterAndValue(const mxArray* array, const char*
 }
 
 /* The same where the message needs no value. */
-static inline bool readScalarParameter(const mxArray* array, const char* notNumber,
-                                       int32_t* value)
+static inline bool readScalarParameter(const mxArray* array, const char* notNumber, int32_t* value)
 {
     double read = 0;
     return readScalarParameterAndValue(array, notNumber, value, &read);
@@ -85,14 +83,26 @@ static inline uint64_t elementCount(const mxArray* array)
 static inline const char* messageWithNumbers(char* buffer, size_t capacity, const char* text,
                                              const uint64_t* values, size_t count)
 {
-    static const uint64_t powers[20] = {
-        10000000000000000000u, 1000000000000000000u, 100000000000000000u,
-        10000000000000000u,    1000000000000000u,    100000000000000u,
-        10000000000000u,       1000000000000u,       100000000000u,
-        10000000000u,          1000000000u,          100000000u,
-        10000000u,             1000000u,             100000u,
-        10000u,                1000u,                100u,
-        10u,                   1u};
+    static const uint64_t powers[20] = {10000000000000000000u,
+                                        1000000000000000000u,
+                                        100000000000000000u,
+                                        10000000000000000u,
+                                        1000000000000000u,
+                                        100000000000000u,
+                                        10000000000000u,
+                                        1000000000000u,
+                                        100000000000u,
+                                        10000000000u,
+                                        1000000000u,
+                                        100000000u,
+                                        10000000u,
+                                        1000000u,
+                                        100000u,
+                                        10000u,
+                                        1000u,
+                                        100u,
+                                        10u,
+                                        1u};
     size_t at = 0;
     size_t next = 0;
     for (const char* c = text; *c != '\0' && at + 1 < capacity; ++c) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Must match the definition, src/definition/normalize_definition.cpp, bit for bit.
-#include "../simd/fp_exact.h"  // first: every operation stays as written
+#include "../simd/fp_exact.h" // first: every operation stays as written
 #include "normalize_channels.h"
 #include "normalize_kernels.h"
 
@@ -140,8 +140,7 @@ void outputPass(const double* x, double* y, int64_t n, double mean, double divis
 // Streaming stores need 32-byte alignment here: the (up to three) elements before y's
 // first 32-byte boundary are written one by one, as is the tail.
 template <int mode, bool streaming>
-SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean,
-                            double divisor)
+SIMD_AVX void outputPassAvx(const double* x, double* y, int64_t n, double mean, double divisor)
 {
     int64_t i = 0;
     for (; streaming && i < n && !aligned32(y + i); ++i) {
@@ -265,8 +264,8 @@ void normalizeAll(const double* input, int32_t nSamples, int32_t nChannels, int3
 // normalizeAll, then, after stores that bypass the cache, the one fence that orders them
 // before whatever the caller does next.
 template <int variant>
-void normalizeAllFenced(const double* input, int32_t nSamples, int32_t nChannels,
-                        int32_t normFlag, double* out, double* scale, int32_t width)
+void normalizeAllFenced(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
+                        double* out, double* scale, int32_t width)
 {
     normalizeAll<variant>(input, nSamples, nChannels, normFlag, out, scale, width);
     if (variantStreams(variant)) {
@@ -281,17 +280,15 @@ void normalizeChannelsKernel(const double* input, int32_t nSamples, int32_t nCha
                              int32_t variant)
 {
     if (variant == normStreamingSse2) {
-        normalizeAllFenced<normStreamingSse2>(input, nSamples, nChannels, normFlag, out,
-                                              scale, width);
+        normalizeAllFenced<normStreamingSse2>(input, nSamples, nChannels, normFlag, out, scale,
+                                              width);
     } else if (variant == normStreamingAvx) {
-        normalizeAllFenced<normStreamingAvx>(input, nSamples, nChannels, normFlag, out,
-                                             scale, width);
+        normalizeAllFenced<normStreamingAvx>(input, nSamples, nChannels, normFlag, out, scale,
+                                             width);
     } else if (variant == normCachedAvx) {
-        normalizeAllFenced<normCachedAvx>(input, nSamples, nChannels, normFlag, out, scale,
-                                          width);
+        normalizeAllFenced<normCachedAvx>(input, nSamples, nChannels, normFlag, out, scale, width);
     } else {
-        normalizeAllFenced<normCachedSse2>(input, nSamples, nChannels, normFlag, out, scale,
-                                           width);
+        normalizeAllFenced<normCachedSse2>(input, nSamples, nChannels, normFlag, out, scale, width);
     }
 }
 
@@ -311,8 +308,8 @@ int32_t normalizeKernelVariant(int32_t nSamples, int32_t nChannels, int32_t norm
     return normCachedSse2;
 }
 
-void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
-                       int32_t normFlag, double* out, double* scale)
+void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
+                       double* out, double* scale)
 {
     // Empty channels without statistics to hand back leave nothing to write; a 0 x 2^31-1
     // input would otherwise cost seconds of work on nothing.

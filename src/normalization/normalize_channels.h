@@ -21,7 +21,7 @@
  * The caller passes normFlag in 0..3 and buffers of the stated sizes; out must not overlap
  * input. The routine writes out and scale only, allocates nothing and cannot fail.
  */
-void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels,
-                       int32_t normFlag, double* out, double* scale);
+void normalizeChannels(const double* input, int32_t nSamples, int32_t nChannels, int32_t normFlag,
+                       double* out, double* scale);
 
 #endif

@@ -18,14 +18,14 @@
  * normalizeKernelVariant picks (which may ask the CPU).
  */
 enum {
-    normCachedSse2 = 0,     // ordinary stores, SSE2 division
-    normStreamingSse2 = 1,  // stores that bypass the cache, SSE2 division
-    normCachedAvx = 2,      // ordinary stores, AVX division in modes 2 and 3 (modes 0 and 1
-                            // as normCachedSse2): only where cpuHasAvx() (simd/cpu_check.h)
-                            // says yes
-    normStreamingAvx = 3    // stores that bypass the cache, AVX division in modes 2 and 3
-                            // (modes 0 and 1 as normStreamingSse2): likewise only where
-                            // cpuHasAvx() says yes
+    normCachedSse2 = 0,    // ordinary stores, SSE2 division
+    normStreamingSse2 = 1, // stores that bypass the cache, SSE2 division
+    normCachedAvx = 2,     // ordinary stores, AVX division in modes 2 and 3 (modes 0 and 1
+                           // as normCachedSse2): only where cpuHasAvx() (simd/cpu_check.h)
+                           // says yes
+    normStreamingAvx = 3   // stores that bypass the cache, AVX division in modes 2 and 3
+                           // (modes 0 and 1 as normStreamingSse2): likewise only where
+                           // cpuHasAvx() says yes
 };
 
 /* Calls with fewer elements never ask the CPU for AVX. */

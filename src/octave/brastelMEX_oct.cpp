@@ -9,7 +9,4 @@
 
 extern const char octaveFunctionName[] = "brastelMEX";
 
-DEFUN_DLD(brastelMEX, args, nargout, helpBeside(shl))
-{
-    return callMexFunction(args, nargout);
-}
+DEFUN_DLD(brastelMEX, args, nargout, helpBeside(shl)) { return callMexFunction(args, nargout); }

@@ -117,8 +117,9 @@ mexapiArray* mxCreateDoubleMatrix(mexapi_size rows, mexapi_size cols, int /* rea
     // raises for it. The entry points pass counts below 2^31, so the size in bytes cannot
     // overflow.
     try {
-        return new mxArray_tag{nullptr, NDArray(dim_vector((octave_idx_type)rows,
-                                                            (octave_idx_type)cols)), true};
+        return new mxArray_tag{nullptr,
+                               NDArray(dim_vector((octave_idx_type)rows, (octave_idx_type)cols)),
+                               true};
     } catch (const std::bad_alloc&) {
         error("%s: failed to allocate %llu bytes of memory", octaveFunctionName,
               (unsigned long long)rows * (unsigned long long)cols * sizeof(double));
@@ -134,10 +135,7 @@ int mexPrintf(const char* format, ...)
     return written;
 }
 
-void mexErrMsgTxt(const char* message)
-{
-    error("%s: %s", octaveFunctionName, message);
-}
+void mexErrMsgTxt(const char* message) { error("%s: %s", octaveFunctionName, message); }
 
 } /* extern "C" */
 
@@ -153,8 +151,8 @@ octave_value_list callMexFunction(const octave_value_list& args, int nargout)
     const mexapiArray* pointersOnStack[slotsOnStack];
     mexapiArray* outputsOnStack[slotsOnStack];
     mxArray_tag* inputs = nrhs <= slotsOnStack ? inputsOnStack : new mxArray_tag[nrhs];
-    const mexapiArray** prhs =
-        nrhs <= slotsOnStack ? pointersOnStack : new const mexapiArray*[nrhs];
+    const mexapiArray** prhs = nrhs <= slotsOnStack ? pointersOnStack
+                                                    : new const mexapiArray*[nrhs];
     mexapiArray** plhs = slots <= slotsOnStack ? outputsOnStack : new mexapiArray*[slots];
     for (int i = 0; i < nrhs; ++i) {
         inputs[i].input = &args(i);
@@ -216,7 +214,8 @@ std::string helpBeside(const octave::dynamic_library& library)
     bool inBlock = false;
     while (std::getline(file, line)) {
         const size_t start = line.find_first_not_of(" \t");
-        const bool comment = start != std::string::npos && (line[start] == '%' || line[start] == '#');
+        const bool comment = start != std::string::npos &&
+                             (line[start] == '%' || line[start] == '#');
         if (!afterFunction) {
             // The licence block and the blank line before the function line are not the help.
             afterFunction = !comment && start != std::string::npos &&

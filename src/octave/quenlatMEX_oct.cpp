@@ -9,7 +9,4 @@
 
 extern const char octaveFunctionName[] = "quenlatMEX";
 
-DEFUN_DLD(quenlatMEX, args, nargout, helpBeside(shl))
-{
-    return callMexFunction(args, nargout);
-}
+DEFUN_DLD(quenlatMEX, args, nargout, helpBeside(shl)) { return callMexFunction(args, nargout); }

@@ -78,8 +78,8 @@ void forEachProduct(const Case& c, size_t rows, size_t cols, Fn fn)
     }
     const Arg& x = c.inputs[0];
     const Arg& w = c.inputs[3];
-    if (x.cls != MXHOST_DOUBLE || w.cls != MXHOST_DOUBLE || x.values.empty() ||
-        w.values.empty() || c.inputs[2].values.empty()) {
+    if (x.cls != MXHOST_DOUBLE || w.cls != MXHOST_DOUBLE || x.values.empty() || w.values.empty() ||
+        c.inputs[2].values.empty()) {
         return;
     }
     const double hop = std::trunc(c.inputs[2].values[0]);
@@ -137,9 +137,10 @@ Suite brastelSuite()
     twoOut.callsAbsent = "mxGetN";
     t.push_back(withUsage(twoOut));
     t.push_back(withUsage(frames("row vector signal", matrix(1, 7, kSignal), 3, 2, window, 3, {})));
-    t.push_back(withUsage(frames("two-column signal", matrix(2, 2, {1, 2, 3, 4}), 1, 1, window, 1, {})));
-    t.push_back(withUsage(frames("two-column char signal, guard first",
-                                 ofClass(MXHOST_CHAR, 3, 2), 1, 1, window, 1, {})));
+    t.push_back(
+        withUsage(frames("two-column signal", matrix(2, 2, {1, 2, 3, 4}), 1, 1, window, 1, {})));
+    t.push_back(withUsage(frames("two-column char signal, guard first", ofClass(MXHOST_CHAR, 3, 2),
+                                 1, 1, window, 1, {})));
 
     // The type test on the signal, with its one message.
     const std::pair<const char*, Arg> badSignals[] = {
@@ -169,16 +170,19 @@ Suite brastelSuite()
     const Case notNumbers[] = {
         withError(framesOf("block '3' (text)", signal, text3, two, window, three, {}),
                   blockSizeNotNumber),
-        withError(framesOf("block a cell", signal, cell, two, window, three, {}), blockSizeNotNumber),
+        withError(framesOf("block a cell", signal, cell, two, window, three, {}),
+                  blockSizeNotNumber),
         withError(framesOf("block [] (empty)", signal, noElement, two, window, three, {}),
                   blockSizeNotNumber),
         withError(framesOf("hop a struct", signal, three, record, window, three, {}),
                   hopSizeNotNumber),
-        withError(framesOf("hop [] with one frame", signal, three, noElement, window, scalar(1), {}),
+        withError(framesOf("hop [] with one frame", signal, three, noElement, window, scalar(1),
+                           {}),
                   hopSizeNotNumber),
         withError(framesOf("frames '3' (text)", signal, three, two, window, text3, {}),
                   nFramesNotNumber),
-        withError(framesOf("frames zeros(0, 1) (empty)", signal, three, two, window, empty(0, 1), {}),
+        withError(framesOf("frames zeros(0, 1) (empty)", signal, three, two, window, empty(0, 1),
+                           {}),
                   nFramesNotNumber),
         withError(framesOf("block text and hop a cell: block first", signal, text3, cell, window,
                            record, {}),
@@ -247,18 +251,18 @@ Suite brastelSuite()
         for (size_t i : {1, 2, 3}) {
             z = withBits(z, i, kNA);
         }
-        t.push_back(frames("a signalling NaN sample times an NA window value", s, 2, 1, ww, 2, {z}));
+        t.push_back(
+            frames("a signalling NaN sample times an NA window value", s, 2, 1, ww, 2, {z}));
     }
     // A lone signalling NaN comes out quieted, with its own payload, on every processor.
     t.push_back(frames("a signalling NaN sample alone",
-                       withBits(column({0, 2, 3}), 0, 0x7ff4000000000001u), 3, 1,
-                       column({3, 1, 0}), 1,
-                       {withBits(outMatrix(3, 1, {0, 2, 0}), 0, 0x7ffc000000000001u)}));
+                       withBits(column({0, 2, 3}), 0, 0x7ff4000000000001u), 3, 1, column({3, 1, 0}),
+                       1, {withBits(outMatrix(3, 1, {0, 2, 0}), 0, 0x7ffc000000000001u)}));
     // The host refuses the frames matrix: the call ends with the host's error, from inside
     // the entry point.
-    Case noRoom = withError(frames("the host has no room for the frames", signal, 3, 2, window,
-                                   3, {}),
-                            "Out of memory: the host has no room for the requested matrix.");
+    Case noRoom =
+        withError(frames("the host has no room for the frames", signal, 3, 2, window, 3, {}),
+                  "Out of memory: the host has no room for the requested matrix.");
     noRoom.createLimit = 64;
     t.push_back(noRoom);
     t.push_back(frames("window longer than a block, any shape", signal, 2, 1,
@@ -273,10 +277,10 @@ Suite brastelSuite()
     // mxGetPr of such an array); with nothing to compute it is not needed at all.
     t.push_back(frames("block 0, window a cell: 0x3", signal, 0, 1, ofClass(MXHOST_OPAQUE, 1, 1), 3,
                        {outZeros(0, 3)}));
-    t.push_back(frames("0 frames, window a cell: 3x0", signal, 3, 1, ofClass(MXHOST_OPAQUE, 1, 1), 0,
-                       {outZeros(3, 0)}));
-    t.push_back(frames("zero columns pass the guard", empty(4, 0), 2, 1, window, 0,
-                       {outZeros(2, 0)}));
+    t.push_back(frames("0 frames, window a cell: 3x0", signal, 3, 1, ofClass(MXHOST_OPAQUE, 1, 1),
+                       0, {outZeros(3, 0)}));
+    t.push_back(
+        frames("zero columns pass the guard", empty(4, 0), 2, 1, window, 0, {outZeros(2, 0)}));
 
     // Sizes that truncate to no count from 0 to 2147483647 (NaN, infinities and out-of-range
     // values become -2147483648) are refused before anything is created, whatever the other
@@ -345,13 +349,16 @@ Suite brastelSuite()
 
     // Calls that would read outside the signal or the window are refused first.
     const Case refusals[] = {
-        withError(frames("signal one sample short", column({1, 2, 3, 4, 5, 6}), 3, 2, window, 3, {}),
+        withError(frames("signal one sample short", column({1, 2, 3, 4, 5, 6}), 3, 2, window, 3,
+                         {}),
                   tooShort(6, 7)),
         withError(frames("empty signal", empty(0, 1), 1, 0, window, 1, {}), tooShort(0, 1)),
         withError(frames("zero-column signal", empty(4, 0), 2, 1, window, 1, {}), tooShort(0, 2)),
         withError(frames("frames far past the end", signal, 2147483647, 2147483647, window,
-                         2147483647, {}), tooShort(7, 4611686014132420609u)),
-        withError(frames("negative hop with two frames", signal, 3, -1, window, 2, {}), negativeHop),
+                         2147483647, {}),
+                  tooShort(7, 4611686014132420609u)),
+        withError(frames("negative hop with two frames", signal, 3, -1, window, 2, {}),
+                  negativeHop),
         withError(frames("window one sample short", signal, 3, 2, column({1, 2}), 3, {}),
                   windowTooShort),
         withError(frames("empty window", signal, 3, 2, empty(0, 0), 3, {}), windowTooShort),
@@ -392,8 +399,8 @@ Suite brastelSuite()
                 y[f * blockSize + j] = x[f * hopSize + j] * w[j];
             }
         }
-        t.push_back(frames("1023 x 513 frames: streaming stores", column(x), blockSize,
-                           hopSize, column(w), nFrames, {outMatrix(blockSize, nFrames, y)}));
+        t.push_back(frames("1023 x 513 frames: streaming stores", column(x), blockSize, hopSize,
+                           column(w), nFrames, {outMatrix(blockSize, nFrames, y)}));
     }
 
     return suite;

@@ -35,8 +35,7 @@ uint64_t bitsOf(const double& d)
 
 bool isNaNBits(uint64_t bits)
 {
-    return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u &&
-           (bits & 0x000fffffffffffffu) != 0;
+    return (bits & 0x7ff0000000000000u) == 0x7ff0000000000000u && (bits & 0x000fffffffffffffu) != 0;
 }
 
 uint64_t payloadOf(uint64_t nanBits) { return nanBits | 0x0008000000000000u; }

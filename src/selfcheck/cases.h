@@ -20,7 +20,7 @@ struct Arg {
     int cls = MXHOST_DOUBLE;
     size_t rows = 0;
     size_t cols = 0;
-    std::vector<double> values;  // rows * cols, column-major; empty leaves zeros
+    std::vector<double> values; // rows * cols, column-major; empty leaves zeros
     bool complex = false;
     bool sparse = false;
 };
@@ -28,7 +28,7 @@ struct Arg {
 struct Out {
     size_t rows = 0;
     size_t cols = 0;
-    std::vector<double> values;  // rows * cols, column-major
+    std::vector<double> values; // rows * cols, column-major
 };
 
 struct Case {

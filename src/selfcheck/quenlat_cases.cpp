@@ -58,8 +58,8 @@ const std::vector<double> k1234 = {1, 2, 3, 4};
 const std::vector<double> kMode1 = {-1.5, -0.5, 0.5, 1.5};
 const std::vector<double> kMode2 = {0.8944271909999159, 1.7888543819998317, 2.6832815729997477,
                                     3.5777087639996634};
-const std::vector<double> kMode3 = {-1.3416407864998738, -0.4472135954999579,
-                                    0.4472135954999579, 1.3416407864998738};
+const std::vector<double> kMode3 = {-1.3416407864998738, -0.4472135954999579, 0.4472135954999579,
+                                    1.3416407864998738};
 
 // rows x cols of inexact values, every channel with its own offset, spread and pattern, and
 // the expected outputs and statistics worked out by the plain routine in this runner's own
@@ -72,8 +72,8 @@ Case againstPlain(int32_t rows, int32_t cols, int32_t flag, const char* what)
     std::vector<double> x((size_t)rows * cols);
     for (int32_t j = 0; j < cols; ++j) {
         for (int32_t i = 0; i < rows; ++i) {
-            x[(size_t)j * rows + i] =
-                10.0 * j + 1.5 + 0.1 * (j + 1) * ((i * 37 + j * 11) % 101) - 0.3 * (i % 3);
+            x[(size_t)j * rows + i] = 10.0 * j + 1.5 + 0.1 * (j + 1) * ((i * 37 + j * 11) % 101) -
+                                      0.3 * (i % 3);
         }
     }
     std::vector<double> y(x.size());
@@ -198,13 +198,14 @@ Suite quenlatSuite()
         {"flag [1 3]: the first element, mode 1", matrix(1, 2, {1, 3}), true},
     };
     for (const AcceptedFlag& f : acceptedFlags) {
-        t.push_back(call(f.name, 2, {column(k1234), f.flag},
-                         {outColumn(f.mode1 ? kMode1 : kMode2), outMatrix(1, 1, {f.mode1 ? 2.5 : 1.25})}));
+        t.push_back(
+            call(f.name, 2, {column(k1234), f.flag},
+                 {outColumn(f.mode1 ? kMode1 : kMode2), outMatrix(1, 1, {f.mode1 ? 2.5 : 1.25})}));
     }
 
     // The four modes on [1;2;3;4]; the default is mode 3.
-    t.push_back(call("mode 1", 2, {column(k1234), scalar(1)},
-                     {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
+    t.push_back(
+        call("mode 1", 2, {column(k1234), scalar(1)}, {outColumn(kMode1), outMatrix(1, 1, {2.5})}));
     t.push_back(call("mode 2 stores the variance", 2, {column(k1234), scalar(2)},
                      {outColumn(kMode2), outMatrix(1, 1, {1.25})}));
     t.push_back(call("mode 3", 2, {column(k1234), scalar(3)},
@@ -214,12 +215,12 @@ Suite quenlatSuite()
     byDefault.callsAbsent = "mxGetScalar";
     t.push_back(byDefault);
     const std::vector<double> odd = {-0.0, Inf, -Inf, 0.0, 0.0, 5e-324};
-    t.push_back(call("mode 0 keeps every bit, scale stays zero", 2,
-                     {withBits(withBits(column(odd), 3, 0x7ff4000000000001), 4, 0xfff8000000000abc),
-                      scalar(0)},
-                     {withBits(withBits(outColumn(odd), 3, 0x7ff4000000000001), 4,
-                               0xfff8000000000abc),
-                      outZeros(1, 1)}));
+    t.push_back(
+        call("mode 0 keeps every bit, scale stays zero", 2,
+             {withBits(withBits(column(odd), 3, 0x7ff4000000000001), 4, 0xfff8000000000abc),
+              scalar(0)},
+             {withBits(withBits(outColumn(odd), 3, 0x7ff4000000000001), 4, 0xfff8000000000abc),
+              outZeros(1, 1)}));
 
     // Only slot 0 with fewer than two outputs, the statistics still used for out.
     t.push_back(call("no outputs requested", 0, {column(k1234), scalar(3)}, {outColumn(kMode3)}));
@@ -237,8 +238,9 @@ Suite quenlatSuite()
                       outMatrix(2, 1, {0.10000000000000002, -1.734723475976807e-18})}));
     t.push_back(call("two channels: scale is mean, variance per column", 2,
                      {matrix(4, 2, {1, 2, 3, 4, 1, 7, 1, 7}), scalar(3)},
-                     {outMatrix(4, 2, {-1.3416407864998738, -0.4472135954999579,
-                                       0.4472135954999579, 1.3416407864998738, -1, 1, -1, 1}),
+                     {outMatrix(4, 2,
+                                {-1.3416407864998738, -0.4472135954999579, 0.4472135954999579,
+                                 1.3416407864998738, -1, 1, -1, 1}),
                       outMatrix(2, 2, {2.5, 1.25, 4, 9})}));
     t.push_back(call("a NaN sample spoils its own channel only", 2,
                      {matrix(2, 2, {1, NaN, 1, 7}), scalar(2)},
@@ -247,8 +249,8 @@ Suite quenlatSuite()
     t.push_back(call("one sample, mode 2: signed infinities and NaN", 2,
                      {matrix(1, 3, {5, -5, 0}), scalar(2)},
                      {outMatrix(1, 3, {Inf, -Inf, NaN}), outMatrix(1, 3, {0, 0, 0})}));
-    t.push_back(call("one sample, mode 3: NaN, mean is the sample", 2,
-                     {scalar(5), scalar(3)}, {outMatrix(1, 1, {NaN}), outMatrix(2, 1, {5, 0})}));
+    t.push_back(call("one sample, mode 3: NaN, mean is the sample", 2, {scalar(5), scalar(3)},
+                     {outMatrix(1, 1, {NaN}), outMatrix(2, 1, {5, 0})}));
 
     // Octave's NA, one payload, comes out as the same NA from every mode, beside infinities
     // that meet only after it (in [Inf; NA; -Inf] the running sum is NA before -Inf comes).
@@ -262,8 +264,8 @@ Suite quenlatSuite()
         for (size_t i = 0; flag != 0 && i < stats.values.size(); ++i) {
             stats = withBits(stats, i, kNA);
         }
-        t.push_back(call("NA stays NA, mode " + std::to_string(flag), 2, {na, scalar(flag)},
-                         {out, stats}));
+        t.push_back(
+            call("NA stays NA, mode " + std::to_string(flag), 2, {na, scalar(flag)}, {out, stats}));
     }
     // Two payloads in one channel: which survives is left open (the transcripts say "NaN").
     // Channel 1: a quiet NaN and a signalling one; channel 2: NA and the NaN of Inf - Inf;
@@ -318,8 +320,8 @@ Suite quenlatSuite()
     // Empty shapes.
     t.push_back(call("0x3 mode 1: statistics are NaN", 2, {empty(0, 3), scalar(1)},
                      {outZeros(0, 3), outFilled(1, 3, NaN)}));
-    t.push_back(call("0x2 mode 3", 2, {empty(0, 2), scalar(3)},
-                     {outZeros(0, 2), outFilled(2, 2, NaN)}));
+    t.push_back(
+        call("0x2 mode 3", 2, {empty(0, 2), scalar(3)}, {outZeros(0, 2), outFilled(2, 2, NaN)}));
     t.push_back(call("5x0 mode 1", 2, {empty(5, 0), scalar(1)}, {outZeros(5, 0), outZeros(1, 0)}));
     t.push_back(call("5x0 mode 3", 2, {empty(5, 0)}, {outZeros(5, 0), outZeros(2, 0)}));
 
@@ -328,19 +330,23 @@ Suite quenlatSuite()
     t.push_back(refused("logical input", ofClass(MXHOST_LOGICAL, 3, 1), notRealDouble));
     t.push_back(refused("int32 input", ofClass(MXHOST_INT32, 3, 2), notRealDouble));
     t.push_back(refused("single input", ofClass(MXHOST_SINGLE, 4, 1), notRealDouble));
-    t.push_back(refused("complex input", ofComplexity(column({1, 2, 3}), true, false), notRealDouble));
-    t.push_back(refused("sparse input", ofComplexity(column({1, 0, 3}), false, true), notRealDouble));
+    t.push_back(
+        refused("complex input", ofComplexity(column({1, 2, 3}), true, false), notRealDouble));
+    t.push_back(
+        refused("sparse input", ofComplexity(column({1, 0, 3}), false, true), notRealDouble));
     t.push_back(refused("cell input (no numeric data at all)", ofClass(MXHOST_OPAQUE, 3, 1),
                         notRealDouble));
     t.push_back(refused("2^31 rows", empty(2147483648u, 0), tooLarge));
     t.push_back(refused("2^31 columns", empty(0, 2147483648u), tooLarge));
-    t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2, {empty(2147483647u, 0), scalar(1)},
+    t.push_back(call("2^31 - 1 rows by 0 columns is accepted", 2,
+                     {empty(2147483647u, 0), scalar(1)},
                      {outZeros(2147483647u, 0), outZeros(1, 0)}));
     t.push_back(call("0 rows by 2^31 - 1 columns, one output: nothing to compute", 1,
                      {empty(0, 2147483647u)}, {outZeros(0, 2147483647u)}));
     for (int32_t flag = 0; flag <= 2; ++flag) {
-        t.push_back(call("0 rows by 2^31 - 1 columns, mode " + std::to_string(flag) + ", one output", 1,
-                         {empty(0, 2147483647u), scalar(flag)}, {outZeros(0, 2147483647u)}));
+        t.push_back(
+            call("0 rows by 2^31 - 1 columns, mode " + std::to_string(flag) + ", one output", 1,
+                 {empty(0, 2147483647u), scalar(flag)}, {outZeros(0, 2147483647u)}));
     }
 
     // Every mode at the shapes where the fast kernels change, against the plain routine:

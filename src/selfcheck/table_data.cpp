@@ -127,8 +127,8 @@ std::string exportSuite(const Suite& suite, const char* messages)
             const Out& o = c.outputs[s];
             out += "output " + std::to_string(o.rows) + " " + std::to_string(o.cols) + " " +
                    data(o.rows, o.cols, o.values);
-            const std::vector<NaNOrigin> origin =
-                suite.nanOrigins(c, static_cast<int>(s), o.rows, o.cols);
+            const std::vector<NaNOrigin> origin = suite.nanOrigins(c, static_cast<int>(s), o.rows,
+                                                                   o.cols);
             std::string meet;
             std::string made;
             for (size_t i = 0; i < o.values.size(); ++i) {

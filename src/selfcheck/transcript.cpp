@@ -34,8 +34,8 @@ std::string slotLine(int slot, size_t rows, size_t cols, const double* data,
         if (origin[i] == nanMeet && isNaNBits(written[i])) {
             written[i] = 0x7ff8000000000000u;
             named[i] = "NaN";
-        } else if (origin[i] == nanNone && (anyNaNIsDefault ? isNaNBits(written[i])
-                                                            : written[i] == defaultNaN)) {
+        } else if (origin[i] == nanNone &&
+                   (anyNaNIsDefault ? isNaNBits(written[i]) : written[i] == defaultNaN)) {
             written[i] = kDefaultNaNMark;
             named[i] = "NaN.default";
         }
@@ -112,8 +112,7 @@ std::string firstPrintedDifference(const std::string& printed, const std::string
             continue;
         }
         return "line " + std::to_string(i + 1) + ": " +
-               (hasGot ? "\"" + escaped(got[i]) + "\"" : std::string("nothing")) +
-               ", expected " +
+               (hasGot ? "\"" + escaped(got[i]) + "\"" : std::string("nothing")) + ", expected " +
                (hasWant ? "\"" + escaped(want[i]) + "\"" : std::string("nothing"));
     }
     return "";

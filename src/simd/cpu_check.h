@@ -43,7 +43,7 @@ static inline bool cpuHasAvx()
     // hypervisor, and __get_cpuid would spend one more on asking for the highest leaf.
     __cpuid(1, a, b, c, d);
     unsigned lo = 0;
-    if (c & bit_OSXSAVE) {  // xgetbv is an illegal instruction without it
+    if (c & bit_OSXSAVE) { // xgetbv is an illegal instruction without it
         unsigned hi = 0;
         __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     }

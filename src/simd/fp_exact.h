@@ -40,12 +40,15 @@
 #ifndef SIMD_FP_EXACT_H
 #define SIMD_FP_EXACT_H
 
+// Each message stays on one line, as the compiler prints it.
+// clang-format off
 #if defined(__FAST_MATH__)
 #error "-ffast-math reorders and fuses floating-point operations, which changes the results in the last bits: build without it, or add -fno-fast-math after it"
 #elif defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || \
     (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "-funsafe-math-optimizations, -fassociative-math, -freciprocal-math and -ffinite-math-only (parts of -ffast-math) change the results: build without them"
 #endif
+// clang-format on
 
 #if defined(__clang__)
 // (clang 14 supports float_control only where it has strict floating point, x86, and

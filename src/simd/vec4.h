@@ -2,8 +2,8 @@
 /*
  * Four doubles side by side in one AVX register, for the kernels that the CPU check
  * (cpu_check.h) admits. Only functions marked SIMD_AVX may use vec4, and they run only where
- * cpuHasAvx() said yes. As with vec2 (vec2.h), every lane rounds exactly as the scalar operation, so
- * the wider unit changes no result; nothing here fuses a multiply into an addition.
+ * cpuHasAvx() said yes. As with vec2 (vec2.h), every lane rounds exactly as the scalar operation,
+ * so the wider unit changes no result; nothing here fuses a multiply into an addition.
  */
 #ifndef SIMD_VEC4_H
 #define SIMD_VEC4_H

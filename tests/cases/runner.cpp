@@ -267,7 +267,8 @@ int main(int argc, char** argv)
 
     if (transcriptFile) {
         FILE* out = std::fopen(transcriptFile, "wb");
-        if (!out || std::fwrite(transcript.data(), 1, transcript.size(), out) != transcript.size()) {
+        if (!out ||
+            std::fwrite(transcript.data(), 1, transcript.size(), out) != transcript.size()) {
             std::fprintf(stderr, "cannot write %s\n", transcriptFile);
             return 2;
         }

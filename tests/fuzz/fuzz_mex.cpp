@@ -47,22 +47,34 @@ struct Reader {
 
 uint64_t sizeOf(uint8_t code)
 {
-    static const uint64_t large[8] = {100,        255,        1000,      4096,
-                                      65536,      2147483647, 2147483648, 4294967297};
+    static const uint64_t large[8] = {100,   255,        1000,       4096,
+                                      65536, 2147483647, 2147483648, 4294967297};
     return code < 64 ? code : large[code % 8];
 }
 
 double valueOf(Reader& in)
 {
-    static const double special[16] = {
-        0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 2.999, std::numeric_limits<double>::quiet_NaN(),
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        1e300, -1e300, 2147483647.0, 2147483648.0, -2147483649.0, 3e10};
+    static const double special[16] = {0.0,
+                                       -0.0,
+                                       1.0,
+                                       -1.0,
+                                       0.5,
+                                       -0.5,
+                                       2.999,
+                                       std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity(),
+                                       1e300,
+                                       -1e300,
+                                       2147483647.0,
+                                       2147483648.0,
+                                       -2147483649.0,
+                                       3e10};
     const uint8_t code = in.byte();
     if (code < 16) {
         return special[code];
     }
-    if (code < 32) {  // any bit pattern
+    if (code < 32) { // any bit pattern
         uint64_t bits = 0;
         for (int i = 0; i < 8; ++i) {
             bits = bits << 8 | in.byte();

@@ -28,9 +28,6 @@ MXHOST_API int mexPrintf(const char* format, ...)
     return length;
 }
 
-MXHOST_API void mexErrMsgTxt(const char* message)
-{
-    mxhostFail(message);
-}
+MXHOST_API void mexErrMsgTxt(const char* message) { mxhostFail(message); }
 
 } // extern "C"

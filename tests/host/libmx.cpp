@@ -33,10 +33,10 @@ struct mxArray_tag {
     bool sparse;
     size_t rows;
     size_t cols;
-    size_t stored;   // elements held in re (and im): rows * cols, or a sparse one's nonzeros
+    size_t stored; // elements held in re (and im): rows * cols, or a sparse one's nonzeros
     void* re;
     void* im;
-    size_t* index;   // sparse only: the column-major index of each stored element
+    size_t* index; // sparse only: the column-major index of each stored element
 };
 
 namespace {
@@ -48,7 +48,7 @@ struct Transcript {
     std::string error;
     std::string calls;
     int created = 0;
-    size_t createLimit = SIZE_MAX;  // bytes
+    size_t createLimit = SIZE_MAX; // bytes
     bool jump = MXHOST_LONGJMP != 0;
     std::jmp_buf exit;
 };
@@ -185,8 +185,8 @@ MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex,
     if (cls == MXHOST_OPAQUE || cls == MXHOST_STRUCT) {
         return new mxArray_tag{cls, false, false, rows, cols, 0, nullptr, nullptr, nullptr};
     }
-    mxArray* array = new mxArray_tag{cls, complex != 0, sparse != 0, rows, cols, 0,
-                                     nullptr, nullptr, nullptr};
+    mxArray* array = new mxArray_tag{cls, complex != 0, sparse != 0, rows,   cols,
+                                     0,   nullptr,      nullptr,     nullptr};
     const size_t count = rows * cols;
     if (sparse) {
         // Only the nonzeros, in column-major order, each with its index.
@@ -210,7 +210,7 @@ MXHOST_API mxArray* mxhostCreate(int cls, size_t rows, size_t cols, int complex,
         array->stored = count;
         array->re = allocate(count, cls);
         if (values && cls == MXHOST_DOUBLE) {
-            std::memcpy(array->re, values, count * sizeof(double));  // every bit, NaN payloads too
+            std::memcpy(array->re, values, count * sizeof(double)); // every bit, NaN payloads too
         } else if (values) {
             for (size_t i = 0; i < count; ++i) {
                 store(cls, array->re, i, values[i]);
@@ -235,8 +235,7 @@ MXHOST_API void mxDestroyArray(mxArray* array)
 
 MXHOST_API void mxhostSetCreateLimit(size_t bytes) { transcript().createLimit = bytes; }
 
-MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs,
-                         const mxArray* prhs[])
+MXHOST_API int mxhostRun(MexFunction fn, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 {
     Transcript& t = transcript();
     t.printed.clear();
@@ -279,8 +278,16 @@ MXHOST_API void mxhostFail(const char* message)
 
 // The host calls a deliverable may make.
 
-MXHOST_API size_t mxGetM(const mxArray* a) { logCall("mxGetM"); return a->rows; }
-MXHOST_API size_t mxGetN(const mxArray* a) { logCall("mxGetN"); return a->cols; }
+MXHOST_API size_t mxGetM(const mxArray* a)
+{
+    logCall("mxGetM");
+    return a->rows;
+}
+MXHOST_API size_t mxGetN(const mxArray* a)
+{
+    logCall("mxGetN");
+    return a->cols;
+}
 MXHOST_API double* mxGetPr(const mxArray* a)
 {
     logCall("mxGetPr");
@@ -311,8 +318,16 @@ MXHOST_API bool mxIsLogical(const mxArray* a)
     logCall("mxIsLogical");
     return a->cls == MXHOST_LOGICAL;
 }
-MXHOST_API bool mxIsComplex(const mxArray* a) { logCall("mxIsComplex"); return a->complex; }
-MXHOST_API bool mxIsSparse(const mxArray* a) { logCall("mxIsSparse"); return a->sparse; }
+MXHOST_API bool mxIsComplex(const mxArray* a)
+{
+    logCall("mxIsComplex");
+    return a->complex;
+}
+MXHOST_API bool mxIsSparse(const mxArray* a)
+{
+    logCall("mxIsSparse");
+    return a->sparse;
+}
 MXHOST_API bool mxIsDouble(const mxArray* a)
 {
     logCall("mxIsDouble");

@@ -100,7 +100,7 @@ const uint32_t kCmdDyldChainedFixups = 0x80000034;
 const uint32_t kSectionLazyPointers = 0x7;
 const uint32_t kSectionInitializers = 0x9;
 const uint32_t kSectionTerminators = 0xa;
-const uint32_t kSectionThreadLocalFirst = 0x11;  // 0x11..0x15: thread-local storage
+const uint32_t kSectionThreadLocalFirst = 0x11; // 0x11..0x15: thread-local storage
 const uint32_t kSectionThreadLocalLast = 0x15;
 const uint32_t kSectionInitOffsets = 0x16;
 
@@ -170,12 +170,14 @@ bool readSegment(Image& image, uint64_t at, const SegmentCommand64& seg, std::st
         }
         if (type == kSectionInitializers || type == kSectionTerminators ||
             type == kSectionInitOffsets) {
-            *error = "section " + name + " holds initializers or terminators, which this "
+            *error = "section " + name +
+                     " holds initializers or terminators, which this "
                      "loader does not run";
             return false;
         }
         if (type >= kSectionThreadLocalFirst && type <= kSectionThreadLocalLast) {
-            *error = "section " + name + " holds thread-local storage, which this loader "
+            *error = "section " + name +
+                     " holds thread-local storage, which this loader "
                      "does not set up";
             return false;
         }
@@ -355,9 +357,7 @@ bool readCommands(Image& image, const MachHeader64& header, std::string* error)
             }
             break;
         }
-        case kCmdSegment:
-            *error = "holds a 32-bit segment";
-            return false;
+        case kCmdSegment: *error = "holds a 32-bit segment"; return false;
         case kCmdDyldInfo:
         case kCmdDyldInfoOnly:
             if (lc.size < sizeof image.info || !readAt(image.file, at, &image.info)) {
@@ -399,8 +399,7 @@ bool readCommands(Image& image, const MachHeader64& header, std::string* error)
             image.libraries.emplace_back(name, strnlen(name, lc.size - dylib.nameOffset));
             break;
         }
-        default:
-            break;
+        default: break;
         }
         at += lc.size;
     }

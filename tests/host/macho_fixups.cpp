@@ -48,7 +48,7 @@ enum : uint8_t {
     kBindDoUlebTimesSkippingUleb = 0xc0,
     kBindThreaded = 0xd0,
 };
-const uint8_t kPointerType = 1;  // rebase and bind type: a 64-bit pointer
+const uint8_t kPointerType = 1; // rebase and bind type: a 64-bit pointer
 
 // Every pointer is bound at load, so no stub ever reaches here; if one did, the bundle's
 // code asked dyld for a binding it does not have.
@@ -114,8 +114,9 @@ void* resolve(const Image& image, const Host& host, int64_t ordinal, const char*
     const std::string name = symbol;
     if (ordinal <= 0) {
         *error = "import " + name + " is looked up " +
-                 (ordinal == 0 ? "in the bundle itself"
-                               : ordinal == -1 ? "in the main executable" : "by flat name") +
+                 (ordinal == 0    ? "in the bundle itself"
+                  : ordinal == -1 ? "in the main executable"
+                                  : "by flat name") +
                  ", not in a library of this host";
         return nullptr;
     }
@@ -186,25 +187,15 @@ bool rebase(Image& image, std::string* error)
         const uint8_t byte = byteOf(s);
         const uint8_t imm = byte & 0x0f;
         switch (byte & 0xf0) {
-        case kRebaseDone:
-            s.at = s.end;
-            break;
-        case kRebaseSetTypeImm:
-            type = imm;
-            break;
+        case kRebaseDone: s.at = s.end; break;
+        case kRebaseSetTypeImm: type = imm; break;
         case kRebaseSetSegmentAndOffsetUleb:
             segment = imm;
             offset = uleb(s);
             break;
-        case kRebaseAddAddrUleb:
-            offset += uleb(s);
-            break;
-        case kRebaseAddAddrImmScaled:
-            offset += imm * 8u;
-            break;
-        case kRebaseDoImmTimes:
-            ok = repeated(imm, 0, s, offset, doRebase);
-            break;
+        case kRebaseAddAddrUleb: offset += uleb(s); break;
+        case kRebaseAddAddrImmScaled: offset += imm * 8u; break;
+        case kRebaseDoImmTimes: ok = repeated(imm, 0, s, offset, doRebase); break;
         case kRebaseDoUlebTimes: {
             const uint64_t count = uleb(s);
             ok = repeated(count, 0, s, offset, doRebase);
@@ -220,9 +211,7 @@ bool rebase(Image& image, std::string* error)
             ok = repeated(count, skip, s, offset, doRebase);
             break;
         }
-        default:
-            ok = false;
-            break;
+        default: ok = false; break;
         }
         ok = ok && !s.bad;
     }
@@ -278,31 +267,19 @@ bool bind(Image& image, const Host& host, uint32_t offsetInFile, uint32_t size, 
                 s.at = s.end;
             }
             break;
-        case kBindSetDylibOrdinalImm:
-            ordinal = imm;
-            break;
-        case kBindSetDylibOrdinalUleb:
-            ordinal = static_cast<int64_t>(uleb(s) & 0x7fffffff);
-            break;
+        case kBindSetDylibOrdinalImm: ordinal = imm; break;
+        case kBindSetDylibOrdinalUleb: ordinal = static_cast<int64_t>(uleb(s) & 0x7fffffff); break;
         case kBindSetDylibSpecialImm:
             ordinal = imm == 0 ? 0 : static_cast<int8_t>(0xf0 | imm);
             break;
-        case kBindSetSymbolTrailingFlagsImm:
-            symbol = cstring(s);
-            break;
-        case kBindSetTypeImm:
-            type = imm;
-            break;
-        case kBindSetAddendSleb:
-            addend = sleb(s);
-            break;
+        case kBindSetSymbolTrailingFlagsImm: symbol = cstring(s); break;
+        case kBindSetTypeImm: type = imm; break;
+        case kBindSetAddendSleb: addend = sleb(s); break;
         case kBindSetSegmentAndOffsetUleb:
             segment = imm;
             offset = uleb(s);
             break;
-        case kBindAddAddrUleb:
-            offset += uleb(s);
-            break;
+        case kBindAddAddrUleb: offset += uleb(s); break;
         case kBindDo:
             ok = doBind();
             offset += 8;

@@ -68,11 +68,11 @@ struct LazyPointers {
 struct Image {
     std::vector<uint8_t> file;
     std::vector<Segment> segments;
-    std::vector<std::string> libraries;  // by ordinal - 1
+    std::vector<std::string> libraries; // by ordinal - 1
     std::vector<LazyPointers> lazyPointers;
     DyldInfoCommand info{};
     bool haveInfo = false;
-    uint64_t low = 0;        // lowest and highest address of the segments
+    uint64_t low = 0; // lowest and highest address of the segments
     uint64_t high = 0;
     uint8_t* base = nullptr; // where `low` is mapped
     std::vector<bool> bound; // one per pointer slot of the image: set by a bind

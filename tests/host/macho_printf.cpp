@@ -55,8 +55,7 @@ struct Stars {
 };
 
 template <typename T>
-void appendFormatted(std::string& out, const std::string& conversion, const Stars& stars,
-                     T value)
+void appendFormatted(std::string& out, const std::string& conversion, const Stars& stars, T value)
 {
     if (stars.hasWidth && stars.hasPrecision) {
         appendPrinted(out, conversion, stars.width, stars.precision, value);
@@ -135,8 +134,7 @@ std::string appleFormatted(const char* format, const uint64_t* slots)
                 appendFormatted(out, conversion + "c", stars,
                                 static_cast<int>(static_cast<uint32_t>(slot)));
             } else if (wide) {
-                appendFormatted(out, conversion + "ll" + kind, stars,
-                                static_cast<long long>(slot));
+                appendFormatted(out, conversion + "ll" + kind, stars, static_cast<long long>(slot));
             } else {
                 appendFormatted(out, conversion + length + kind, stars,
                                 static_cast<int>(static_cast<uint32_t>(slot)));
@@ -148,8 +146,7 @@ std::string appleFormatted(const char* format, const uint64_t* slots)
         } else if (kind == 's' || kind == 'p') {
             const void* pointer = reinterpret_cast<const void*>(*slots++);
             if (kind == 's') {
-                appendFormatted(out, conversion + "s", stars,
-                                static_cast<const char*>(pointer));
+                appendFormatted(out, conversion + "s", stars, static_cast<const char*>(pointer));
             } else {
                 appendFormatted(out, conversion + "p", stars, pointer);
             }

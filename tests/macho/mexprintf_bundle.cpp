@@ -14,8 +14,8 @@ extern "C" MEXAPI_EXPORT void mexFunction(int, mxArray*[], int, const mxArray*[]
               (short)-3, (unsigned char)200);
     mexPrintf("wide %ld %lld %llu %zu %lx\n", -1234567890123L, 9007199254740993LL,
               18446744073709551615ULL, (size_t)123, 0x123456789abcdefUL);
-    mexPrintf("doubles %f %.3f %10.4e %g %G %a %.17g\n", 1.5, -2.0 / 3.0, 6.02e23, 1e-300,
-              1e300, 0.1, 0.1);
+    mexPrintf("doubles %f %.3f %10.4e %g %G %a %.17g\n", 1.5, -2.0 / 3.0, 6.02e23, 1e-300, 1e300,
+              0.1, 0.1);
     mexPrintf("strings [%s] [%8s] [%-8s] [%.3s] %c%c 100%%\n", "toolbox", "right", "left",
               "truncated", 'o', 'k');
     mexPrintf("from the arguments [%*d] [%-*d] [%.*f]\n", 6, 42, 6, 42, 2, 3.14159);

@@ -36,7 +36,7 @@ struct Result {
     int ended = 0;
     std::string printed;
     std::string error;
-    std::vector<uint64_t> outputs;  // per slot: rows, cols, then the bits of every element
+    std::vector<uint64_t> outputs; // per slot: rows, cols, then the bits of every element
 };
 
 Result run(const Call& call)
@@ -103,10 +103,12 @@ int main(int argc, char** argv)
 
     // Inputs shared by every thread, read only.
     std::vector<mxArray*> arrays = {
-        doubles(1000, 6, 1), doubles(1, 9, 2), doubles(6000, 1, 3), doubles(257, 1, 4),
-        scalar(0), scalar(1), scalar(2), scalar(3), scalar(7),
-        scalar(256), scalar(128), scalar(45), scalar(-1), scalar(1e300),
-        mxhostCreate(MXHOST_SINGLE, 4, 1, 0, 0, nullptr), scalar(100),
+        doubles(1000, 6, 1), doubles(1, 9, 2), doubles(6000, 1, 3),
+        doubles(257, 1, 4),  scalar(0),        scalar(1),
+        scalar(2),           scalar(3),        scalar(7),
+        scalar(256),         scalar(128),      scalar(45),
+        scalar(-1),          scalar(1e300),    mxhostCreate(MXHOST_SINGLE, 4, 1, 0, 0, nullptr),
+        scalar(100),
     };
     mxArray* const* a = arrays.data();
     const std::vector<Call> calls = {
@@ -115,9 +117,9 @@ int main(int argc, char** argv)
         {quenlat, 2, {a[0], a[5]}},
         {quenlat, 1, {a[0], a[6]}},
         {quenlat, 2, {a[1], a[7]}},
-        {quenlat, 2, {a[0], a[8]}},                     // flag refused
-        {quenlat, 1, {a[14]}},                          // class refused
-        {quenlat, 3, {}},                               // usage text and error
+        {quenlat, 2, {a[0], a[8]}},                      // flag refused
+        {quenlat, 1, {a[14]}},                           // class refused
+        {quenlat, 3, {}},                                // usage text and error
         {brastel, 1, {a[2], a[9], a[10], a[3], a[11]}},  // 256 x 45, overlapping
         {brastel, 1, {a[2], a[10], a[9], a[3], a[6]}},   // gaps between frames
         {brastel, 0, {a[2], a[9], a[4], a[3], a[7]}},    // hop 0

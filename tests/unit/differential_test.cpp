@@ -50,9 +50,9 @@ std::vector<double> samples(size_t count, uint64_t seed, bool specials)
 // before a misaligned start shows as well as one past the end.
 struct Buffer {
     std::vector<double> storage;
-    double* begin;  // the first guard
+    double* begin; // the first guard
     double* data;
-    double* end;    // one past the last guard
+    double* end; // one past the last guard
 };
 
 Buffer buffer(size_t count, size_t offset, size_t guards = 3)
@@ -70,10 +70,7 @@ Buffer buffer(size_t count, size_t offset, size_t guards = 3)
     return b;
 }
 
-std::vector<double> contents(const Buffer& b)
-{
-    return std::vector<double>(b.begin, b.end);
-}
+std::vector<double> contents(const Buffer& b) { return std::vector<double>(b.begin, b.end); }
 
 // Bits must agree exactly; a NaN result only has to be a NaN, since which operand's
 // payload an addition passes on depends on the order in which the compiler feeds the
@@ -92,8 +89,7 @@ void expectSameBits(const std::vector<double>& expected, const std::vector<doubl
     }
 }
 
-using NormKernel = std::function<void(const double*, int32_t, int32_t, int32_t, double*,
-                                      double*)>;
+using NormKernel = std::function<void(const double*, int32_t, int32_t, int32_t, double*, double*)>;
 
 std::vector<std::pair<std::string, NormKernel>> normKernels()
 {
@@ -103,20 +99,20 @@ std::vector<std::pair<std::string, NormKernel>> normKernels()
     const int32_t variants = cpuHasAvx() ? 4 : 2;
     for (int32_t width : {1, 2, 4}) {
         for (int32_t variant = 0; variant < variants; ++variant) {
-            kernels.emplace_back(
-                "width " + std::to_string(width) + variantNames[variant],
-                [width, variant](const double* x, int32_t n, int32_t c, int32_t flag,
-                                 double* out, double* scale) {
-                    normalizeChannelsKernel(x, n, c, flag, out, scale, width, variant);
-                });
+            kernels.emplace_back("width " + std::to_string(width) + variantNames[variant],
+                                 [width, variant](const double* x, int32_t n, int32_t c,
+                                                  int32_t flag, double* out, double* scale) {
+                                     normalizeChannelsKernel(x, n, c, flag, out, scale, width,
+                                                             variant);
+                                 });
         }
     }
     return kernels;
 }
 
-void compareNormalization(const std::vector<double>& data, int32_t nSamples,
-                          int32_t nChannels, int32_t normFlag, size_t inOffset,
-                          size_t outOffset, bool withScale, const std::string& shape)
+void compareNormalization(const std::vector<double>& data, int32_t nSamples, int32_t nChannels,
+                          int32_t normFlag, size_t inOffset, size_t outOffset, bool withScale,
+                          const std::string& shape)
 {
     const size_t count = (size_t)nSamples * nChannels;
     Buffer in = buffer(count, inOffset);
@@ -145,16 +141,16 @@ TEST(Differential, NormalizationShapesModesAlignments)
     for (int32_t nChannels = 1; nChannels <= 17; ++nChannels) {
         for (int32_t nSamples : sampleCounts) {
             const bool specials = (nSamples + nChannels) % 3 == 0;
-            const std::vector<double> data =
-                samples((size_t)nSamples * nChannels, nSamples * 31 + nChannels, specials);
+            const std::vector<double> data = samples((size_t)nSamples * nChannels,
+                                                     nSamples * 31 + nChannels, specials);
             for (int32_t normFlag = 0; normFlag <= 3; ++normFlag) {
                 // The output at every offset from a 32-byte boundary, as the AVX
                 // streaming stores see it, with the input at either 16-byte one.
                 for (size_t offsets = 0; offsets < 8; ++offsets) {
                     const std::string shape =
-                        std::to_string(nSamples) + " x " + std::to_string(nChannels) +
-                        ", mode " + std::to_string(normFlag) + ", offsets " +
-                        std::to_string(offsets & 1) + "/" + std::to_string(offsets >> 1);
+                        std::to_string(nSamples) + " x " + std::to_string(nChannels) + ", mode " +
+                        std::to_string(normFlag) + ", offsets " + std::to_string(offsets & 1) +
+                        "/" + std::to_string(offsets >> 1);
                     compareNormalization(data, nSamples, nChannels, normFlag, offsets & 1,
                                          offsets >> 1, offsets != 7, shape);
                     if (HasFatalFailure()) {
@@ -206,8 +202,7 @@ TEST(Differential, NormalizationSelectedAtStreamingSize)
 
 void compareFraming(int32_t blockSize, int32_t hopSize, int32_t nFrames, size_t offsets)
 {
-    const size_t inputCount =
-        nFrames > 0 ? (size_t)(nFrames - 1) * hopSize + blockSize : 0;
+    const size_t inputCount = nFrames > 0 ? (size_t)(nFrames - 1) * hopSize + blockSize : 0;
     const size_t outCount = nFrames > 0 ? (size_t)blockSize * nFrames : 0;
     Buffer in = buffer(inputCount, offsets & 1);
     Buffer window = buffer(blockSize, (offsets >> 1) & 1);
@@ -220,8 +215,8 @@ void compareFraming(int32_t blockSize, int32_t hopSize, int32_t nFrames, size_t 
     frameSignalPlain(in.data, blockSize, hopSize, window.data, nFrames, expected.data);
 
     const std::string shape = "blockSize " + std::to_string(blockSize) + ", hopSize " +
-                              std::to_string(hopSize) + ", nFrames " +
-                              std::to_string(nFrames) + ", offsets " + std::to_string(offsets);
+                              std::to_string(hopSize) + ", nFrames " + std::to_string(nFrames) +
+                              ", offsets " + std::to_string(offsets);
     for (int kernel = 0; kernel < 3; ++kernel) {
         Buffer out = buffer(outCount, (offsets >> 2) & 1);
         if (kernel == 0) {

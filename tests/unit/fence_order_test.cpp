@@ -16,10 +16,10 @@
 namespace {
 
 struct Probe {
-    int64_t stores16 = 0;           // 16-byte streaming stores (SSE2)
-    int64_t stores32 = 0;           // 32-byte streaming stores (AVX)
+    int64_t stores16 = 0; // 16-byte streaming stores (SSE2)
+    int64_t stores32 = 0; // 32-byte streaming stores (AVX)
     int64_t fences = 0;
-    int64_t storesAfterFence = 0;   // streaming stores since the last fence (or the start)
+    int64_t storesAfterFence = 0; // streaming stores since the last fence (or the start)
 };
 
 Probe probe;
@@ -99,18 +99,17 @@ TEST(FenceOrder, NormalizationEveryVariant)
                             ++y;
                         }
                         probe = Probe();
-                        normalizeChannelsKernel(input.data(), s.nSamples, s.nChannels,
-                                                normFlag, y + offset, scale.data(), width,
-                                                variant);
+                        normalizeChannelsKernel(input.data(), s.nSamples, s.nChannels, normFlag,
+                                                y + offset, scale.data(), width, variant);
                         seen16 += probe.stores16;
                         seen32 += probe.stores32;
                         broken = !fenceOrderKept(streaming,
-                                         std::string(names[variant]) + ", mode " +
-                                             std::to_string(normFlag) + ", width " +
-                                             std::to_string(width) + ", " +
-                                             std::to_string(s.nSamples) + " x " +
-                                             std::to_string(s.nChannels) + ", offset " +
-                                             std::to_string(offset));
+                                                 std::string(names[variant]) + ", mode " +
+                                                     std::to_string(normFlag) + ", width " +
+                                                     std::to_string(width) + ", " +
+                                                     std::to_string(s.nSamples) + " x " +
+                                                     std::to_string(s.nChannels) + ", offset " +
+                                                     std::to_string(offset));
                     }
                 }
             }
@@ -146,15 +145,15 @@ TEST(FenceOrder, FramingBothChoices)
                     ++y;
                 }
                 probe = Probe();
-                frameSignalKernel(input.data(), c.blockSize, c.hopSize, window.data(),
-                                  c.nFrames, y + offset, streaming);
+                frameSignalKernel(input.data(), c.blockSize, c.hopSize, window.data(), c.nFrames,
+                                  y + offset, streaming);
                 seen += probe.stores16;
                 broken = !fenceOrderKept(streaming,
-                                 std::string(streaming ? "streaming" : "cached") + ", block " +
-                                     std::to_string(c.blockSize) + ", hop " +
-                                     std::to_string(c.hopSize) + ", " +
-                                     std::to_string(c.nFrames) + " frames, offset " +
-                                     std::to_string(offset));
+                                         std::string(streaming ? "streaming" : "cached") +
+                                             ", block " + std::to_string(c.blockSize) + ", hop " +
+                                             std::to_string(c.hopSize) + ", " +
+                                             std::to_string(c.nFrames) + " frames, offset " +
+                                             std::to_string(offset));
             }
         }
     }

@@ -17,7 +17,7 @@ struct Row {
     int32_t hopSize;
     std::vector<double> window;
     int32_t nFrames;
-    std::vector<double> frames;  // column-major blockSize x nFrames
+    std::vector<double> frames; // column-major blockSize x nFrames
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -50,16 +50,36 @@ TEST_P(Framing, WritesEachElementOnce)
 INSTANTIATE_TEST_SUITE_P(
     Table, Framing,
     ::testing::Values(
-        Row{"workedExample", {1, 2, 3, 4, 5, 6, 7}, 3, 2, {0.5, 1, 2}, 3,
+        Row{"workedExample",
+            {1, 2, 3, 4, 5, 6, 7},
+            3,
+            2,
+            {0.5, 1, 2},
+            3,
             {0.5, 2, 6, 1.5, 4, 10, 2.5, 6, 14}},
-        Row{"hopZeroRepeatsTheFirstBlock", {1, 2, 3}, 3, 0, {0.5, 1, 2}, 3,
+        Row{"hopZeroRepeatsTheFirstBlock",
+            {1, 2, 3},
+            3,
+            0,
+            {0.5, 1, 2},
+            3,
             {0.5, 2, 6, 0.5, 2, 6, 0.5, 2, 6}},
         Row{"hopEqualsBlock", {1, 2, 3, 4, 5, 6}, 2, 2, {1, -1}, 3, {1, -2, 3, -4, 5, -6}},
-        Row{"gapsBetweenFrames", {1, 2, 3, 4, 5, 6, 7, 8}, 2, 3, {10, 100}, 3,
+        Row{"gapsBetweenFrames",
+            {1, 2, 3, 4, 5, 6, 7, 8},
+            2,
+            3,
+            {10, 100},
+            3,
             {10, 200, 40, 500, 70, 800}},
         Row{"oneFrameNegativeHop", {3, 4}, 2, -1000, {2, 0.5}, 1, {6, 2}},
         Row{"windowUnchanged", {1, 1, 1}, 3, 0, {0.1, -0.0, 5e-324}, 1, {0.1, -0.0, 5e-324}},
-        Row{"nanWindowRowAndInfTimesZero", {1, kInf, 3, 4}, 2, 2, {kNaN, 0}, 2,
+        Row{"nanWindowRowAndInfTimesZero",
+            {1, kInf, 3, 4},
+            2,
+            2,
+            {kNaN, 0},
+            2,
             {kNaN, kNaN, kNaN, 0}},
         Row{"productRoundedOnce", {0.1, 3}, 1, 1, {0.3}, 2, {0.1 * 0.3, 3 * 0.3}}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
@@ -67,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Nothing is read and nothing written: null buffers would fault on any access.
 TEST(FrameSignal, NoFramesOrEmptyBlocksTouchNothing)
 {
-    const int32_t cases[][3] = {{3, 2, 0}, {3, 2, -1}, {3, 2, INT32_MIN}, {0, 2, 3},
+    const int32_t cases[][3] = {{3, 2, 0},  {3, 2, -1},        {3, 2, INT32_MIN}, {0, 2, 3},
                                 {-4, 2, 3}, {INT32_MIN, 1, 2}, {0, -5, 0}};
     for (const auto& c : cases) {
         frameSignal(nullptr, c[0], c[1], nullptr, c[2], nullptr);

@@ -38,25 +38,46 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Modes,
     ::testing::Values(
         Row{"mode1", {1, 2, 3, 4}, 4, 1, {-1.5, -0.5, 0.5, 1.5}, {2.5}},
-        Row{"mode2", {1, 2, 3, 4}, 4, 2,
+        Row{"mode2",
+            {1, 2, 3, 4},
+            4,
+            2,
             {0.8944271909999159, 1.7888543819998317, 2.6832815729997477, 3.5777087639996634},
             {1.25}},
-        Row{"mode3", {1, 2, 3, 4}, 4, 3,
+        Row{"mode3",
+            {1, 2, 3, 4},
+            4,
+            3,
             {-1.3416407864998738, -0.4472135954999579, 0.4472135954999579, 1.3416407864998738},
             {2.5, 1.25}},
         // 14/3 - 4 rounds to 0.666666666666667; from the deviations it would be
         // 0.6666666666666666, and with the n - 1 divisor 1.
-        Row{"onePassVariance", {1, 2, 3}, 3, 3,
-            {-1.2247448713915887, 0.0, 1.2247448713915887}, {2.0, 0.666666666666667}},
+        Row{"onePassVariance",
+            {1, 2, 3},
+            3,
+            3,
+            {-1.2247448713915887, 0.0, 1.2247448713915887},
+            {2.0, 0.666666666666667}},
         Row{"trueDivision", {1, 7}, 2, 2, {0.3333333333333333, 2.3333333333333335}, {9}},
-        Row{"equalSamplesNegativeVariance", {0.1, 0.1, 0.1}, 3, 3, {kNaN, kNaN, kNaN},
+        Row{"equalSamplesNegativeVariance",
+            {0.1, 0.1, 0.1},
+            3,
+            3,
+            {kNaN, kNaN, kNaN},
             {0.10000000000000002, -1.734723475976807e-18}},
-        Row{"twoChannels", {1, 2, 3, 4, 1, 7, 1, 7}, 4, 3,
-            {-1.3416407864998738, -0.4472135954999579, 0.4472135954999579, 1.3416407864998738,
-             -1, 1, -1, 1},
+        Row{"twoChannels",
+            {1, 2, 3, 4, 1, 7, 1, 7},
+            4,
+            3,
+            {-1.3416407864998738, -0.4472135954999579, 0.4472135954999579, 1.3416407864998738, -1,
+             1, -1, 1},
             {2.5, 1.25, 4, 9}},
-        Row{"nanStaysInItsChannel", {1, kNaN, 1, 7}, 2, 2,
-            {kNaN, kNaN, 0.3333333333333333, 2.3333333333333335}, {kNaN, 9}},
+        Row{"nanStaysInItsChannel",
+            {1, kNaN, 1, 7},
+            2,
+            2,
+            {kNaN, kNaN, 0.3333333333333333, 2.3333333333333335},
+            {kNaN, 9}},
         Row{"oneSampleMode2", {5, -5, 0}, 1, 2, {kInf, -kInf, kNaN}, {0, 0, 0}},
         Row{"oneSampleMode3", {-5}, 1, 3, {kNaN}, {-5, 0}},
         Row{"infiniteSample", {kInf, 1}, 2, 1, {kNaN, -kInf}, {kInf}}),
@@ -64,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NormalizeChannels, ModeZeroCopiesEveryBitAndLeavesScale)
 {
-    const std::vector<double> input = {-0.0, kInf, -kInf, fromBits(0x7ff4000000000001),
-                                       fromBits(0xfff8000000000abc), 5e-324};
+    const std::vector<double> input =
+        {-0.0, kInf, -kInf, fromBits(0x7ff4000000000001), fromBits(0xfff8000000000abc), 5e-324};
     std::vector<double> out(input.size());
     std::vector<double> scale = {42.0, 43.0};
     normalizeChannels(input.data(), 3, 2, 0, out.data(), scale.data());
@@ -213,8 +234,7 @@ TEST(NormalizeChannels, ChannelsStartingBeyond32BitOffsets)
     std::vector<double> alone(nSamples);
     double aloneMean;
     for (int32_t j : {0, last}) {
-        normalizeChannels(input + (int64_t)j * nSamples, nSamples, 1, 1, alone.data(),
-                          &aloneMean);
+        normalizeChannels(input + (int64_t)j * nSamples, nSamples, 1, 1, alone.data(), &aloneMean);
         const double* got = out + (int64_t)j * nSamples;
         int32_t i = 0;
         while (i < nSamples && bits(got[i]) == bits(alone[i])) {
