@@ -76,10 +76,55 @@ static inline uint64_t elementCount(const mxArray* array)
     return (uint64_t)mxGetM(array) * (uint64_t)mxGetN(array);
 }
 
-/* Writes text into buffer (capacity bytes, at least 1), each "%u" in it replaced by the next
-   of values in decimal; the result is cut short, never past the buffer, and always ends with
-   a NUL. Our own formatter, since the deliverables import nothing from a C runtime; digits
-   by subtraction of powers of ten, as a 64-bit division is a runtime call on 32-bit x86. */
+/* The decimal digits of v, no leading zeros (at least one digit), written to shown; returns
+   how many. powers are the powers of ten from the largest v may reach down to 1. */
+template <typename Number, size_t N>
+static inline size_t writeDigits(char* shown, Number v, const Number (&powers)[N])
+{
+    size_t n = 0;
+    bool leading = true;
+    for (size_t k = 0; k < N; ++k) {
+        char digit = '0';
+        while (v >= powers[k]) {
+            v -= powers[k];
+            ++digit;
+        }
+        leading = leading && digit == '0' && k + 1 < N;
+        if (!leading) {
+            shown[n++] = digit;
+        }
+    }
+    return n;
+}
+
+/* Writes text into buffer (capacity bytes, at least 1), each "%" followed by mark replaced
+   by what next writes into its argument (a NUL-terminated text of at most 31 characters);
+   where next returns false the two characters are kept as written. The result is cut short, never
+   past the buffer, and always ends with a NUL. The one writer of both message formatters below. */
+template <typename Next>
+static inline const char* messageWithMarks(char* buffer, size_t capacity, const char* text,
+                                           char mark, Next next)
+{
+    size_t at = 0;
+    for (const char* c = text; *c != '\0' && at + 1 < capacity; ++c) {
+        char shown[32];
+        if (c[0] != '%' || c[1] != mark || !next(shown)) {
+            buffer[at++] = *c;
+            continue;
+        }
+        for (size_t i = 0; shown[i] != '\0' && at + 1 < capacity; ++i) {
+            buffer[at++] = shown[i];
+        }
+        ++c;
+    }
+    buffer[at] = '\0';
+    return buffer;
+}
+
+/* Writes text into buffer as messageWithMarks does, each "%u" in it replaced by the next of
+   values in decimal (once values run out, "%u" stays). Our own formatter, since the
+   deliverables import nothing from a C runtime; digits by subtraction of powers of ten, as a
+   64-bit division is a runtime call on 32-bit x86. */
 static inline const char* messageWithNumbers(char* buffer, size_t capacity, const char* text,
                                              const uint64_t* values, size_t count)
 {
@@ -103,33 +148,17 @@ static inline const char* messageWithNumbers(char* buffer, size_t capacity, cons
                                         100u,
                                         10u,
                                         1u};
-    size_t at = 0;
     size_t next = 0;
-    for (const char* c = text; *c != '\0' && at + 1 < capacity; ++c) {
-        if (c[0] != '%' || c[1] != 'u' || next == count) {
-            buffer[at++] = *c;
-            continue;
+    return messageWithMarks(buffer, capacity, text, 'u', [&](char* shown) {
+        if (next == count) {
+            return false;
         }
-        uint64_t v = values[next++];
-        bool leading = true;
-        for (size_t k = 0; k < 20 && at + 1 < capacity; ++k) {
-            char digit = '0';
-            while (v >= powers[k]) {
-                v -= powers[k];
-                ++digit;
-            }
-            leading = leading && digit == '0' && k < 19;
-            if (!leading) {
-                buffer[at++] = digit;
-            }
-        }
-        ++c;
-    }
-    buffer[at] = '\0';
-    return buffer;
+        shown[writeDigits(shown, values[next++], powers)] = '\0';
+        return true;
+    });
 }
 
-/* Writes text into buffer as messageWithNumbers does, its one "%v" replaced by value as a
+/* Writes text into buffer as messageWithMarks does, each "%v" replaced by value as a
    message shows a scalar parameter: "NaN", "Inf" or "-Inf"; else its truncation toward zero
    in decimal, "-2" for -2.5, exact while its magnitude is below 2^53 (every integer there is
    a double), and "9007199254740992 or more" ("-9007199254740992 or less") beyond. Below 2^53
@@ -140,8 +169,6 @@ static inline const char* messageWithValue(char* buffer, size_t capacity, const 
     static const double powers[16] = {1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8,
                                       1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1, 1e0};
     const double limit = 9007199254740992.0; // 2^53
-    char shown[32];
-    size_t n = 0;
     const char* word = nullptr;
     if (value != value) {
         word = "NaN";
@@ -152,42 +179,21 @@ static inline const char* messageWithValue(char* buffer, size_t capacity, const 
     } else if (value <= -limit) {
         word = "-9007199254740992 or less";
     }
-    if (word != nullptr) {
-        for (; word[n] != '\0'; ++n) {
-            shown[n] = word[n];
-        }
-    } else {
-        double magnitude = value < 0 ? -value : value;
-        if (value <= -1) {
-            shown[n++] = '-';
-        }
-        bool leading = true;
-        for (size_t k = 0; k < 16; ++k) {
-            char digit = '0';
-            while (magnitude >= powers[k]) {
-                magnitude -= powers[k];
-                ++digit;
+    return messageWithMarks(buffer, capacity, text, 'v', [&](char* shown) {
+        size_t n = 0;
+        if (word != nullptr) {
+            for (; word[n] != '\0'; ++n) {
+                shown[n] = word[n];
             }
-            leading = leading && digit == '0' && k < 15;
-            if (!leading) {
-                shown[n++] = digit;
+        } else {
+            if (value <= -1) {
+                shown[n++] = '-';
             }
+            n += writeDigits(shown + n, value < 0 ? -value : value, powers);
         }
-    }
-    shown[n] = '\0';
-    size_t at = 0;
-    for (const char* c = text; *c != '\0' && at + 1 < capacity; ++c) {
-        if (c[0] != '%' || c[1] != 'v') {
-            buffer[at++] = *c;
-            continue;
-        }
-        for (size_t i = 0; shown[i] != '\0' && at + 1 < capacity; ++i) {
-            buffer[at++] = shown[i];
-        }
-        ++c;
-    }
-    buffer[at] = '\0';
-    return buffer;
+        shown[n] = '\0';
+        return true;
+    });
 }
 
 #endif

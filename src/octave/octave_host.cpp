@@ -162,6 +162,16 @@ octave_value_list callMexFunction(const octave_value_list& args, int nargout)
     for (int i = 0; i < slots; ++i) {
         plhs[i] = nullptr;
     }
+    // The slot arrays taken from the heap, on either way out.
+    const auto freeSlots = [&]() {
+        if (nrhs > slotsOnStack) {
+            delete[] inputs;
+            delete[] prhs;
+        }
+        if (slots > slotsOnStack) {
+            delete[] plhs;
+        }
+    };
 
     try {
         mexFunction(nlhs, plhs, nrhs, prhs);
@@ -171,13 +181,7 @@ octave_value_list callMexFunction(const octave_value_list& args, int nargout)
         for (int i = 0; i < slots; ++i) {
             delete plhs[i];
         }
-        if (nrhs > slotsOnStack) {
-            delete[] inputs;
-            delete[] prhs;
-        }
-        if (slots > slotsOnStack) {
-            delete[] plhs;
-        }
+        freeSlots();
         throw;
     }
     // Every slot comes back, an unset one as an undefined value (brastelMEX's usage path):
@@ -189,13 +193,7 @@ octave_value_list callMexFunction(const octave_value_list& args, int nargout)
             delete plhs[i]; // drops the second reference: the value owns the data alone
         }
     }
-    if (nrhs > slotsOnStack) {
-        delete[] inputs;
-        delete[] prhs;
-    }
-    if (slots > slotsOnStack) {
-        delete[] plhs;
-    }
+    freeSlots();
     return retval;
 }
 
