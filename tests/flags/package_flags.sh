@@ -18,13 +18,15 @@ lines() {
 }
 arithmetic=$(sed -n 's/^FLAGS *= -O2 -fPIC $(EXTRA_FLAGS) //p' "$makefile")
 check "the build rule names its arithmetic flags: $arithmetic" test -n "$arithmetic"
+# Each line's flags are matched up to their closing quote: a CXXFLAGS read after the
+# arithmetic flags, where it would win over them, fails as one read before them does.
 plain=$(lines CXXFLAGS=-ffast-math)
 check "CXXFLAGS=-ffast-math from the environment is not read" \
-    grep -qF "CXXFLAGS='-O2 -fPIC  $arithmetic" <<<"$plain"
+    grep -qF "CXXFLAGS='-O2 -fPIC  $arithmetic'" <<<"$plain"
 group=$(lines CXXFLAGS=-ffast-math "EXTRA_FLAGS=-O3 -march=native -ffp-contract=fast")
 check "EXTRA_FLAGS from the environment, before the arithmetic flags" \
-    grep -qF "CXXFLAGS='-O2 -fPIC -O3 -march=native -ffp-contract=fast $arithmetic" <<<"$group"
+    grep -qF "CXXFLAGS='-O2 -fPIC -O3 -march=native -ffp-contract=fast $arithmetic'" <<<"$group"
 group=$(cd "$work" && env -u MAKEFLAGS make -s -n -B quenlatMEX.mex "EXTRA_FLAGS=-O3 -g")
 check "EXTRA_FLAGS on the make command line, before the arithmetic flags" \
-    grep -qF "CXXFLAGS='-O2 -fPIC -O3 -g $arithmetic" <<<"$group"
+    grep -qF "CXXFLAGS='-O2 -fPIC -O3 -g $arithmetic'" <<<"$group"
 summary "the package's build rule with a group's own flags"

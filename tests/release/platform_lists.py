@@ -16,16 +16,9 @@ Prints each check; exits 1 when one fails.
 import re
 import sys
 
-failures = 0
-
-
-def check(what, ok, detail=""):
-    global failures
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        failures += 1
-        for line in detail.splitlines():
-            print("      " + line)
+# The shared report is read from beside this file, which leaves no __pycache__ there.
+sys.dont_write_bytecode = True
+from report import check, summary  # noqa: E402
 
 
 def phrase(items, word):
@@ -106,8 +99,7 @@ def main():
         others = sorted(set(re.findall(r"\.mex[a-z0-9]+\b", content)) - set(suffixes))
         check(name + ": no extension beyond the table's", not others, " ".join(others))
 
-    print("platform lists: %d failed" % failures)
-    return 1 if failures else 0
+    return summary("platform lists")
 
 
 if __name__ == "__main__":

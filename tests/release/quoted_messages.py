@@ -16,16 +16,9 @@ not messages and pass. Prints each check; exits 1 when one fails.
 import re
 import sys
 
-failures = 0
-
-
-def check(what, ok, detail=""):
-    global failures
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        failures += 1
-        for line in detail.splitlines():
-            print("      " + line)
+# The shared report is read from beside this file, which leaves no __pycache__ there.
+sys.dont_write_bytecode = True
+from report import check, summary  # noqa: E402
 
 
 def messages(path):
@@ -102,8 +95,7 @@ def main(argv):
               not stale,
               "\n".join('not a message now: "%s"' % q for q in stale) +
               "\n(a reworded message: write it into the document as the .inc file has it)")
-    print("quoted messages: %d failed" % failures)
-    return 1 if failures else 0
+    return summary("quoted messages")
 
 
 if __name__ == "__main__":

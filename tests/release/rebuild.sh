@@ -13,31 +13,27 @@ work=$2
 top=$3
 source "$(dirname "$0")/../shape/check.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-check "unzip $top-toolbox.zip" unzip -q "$release/$top-toolbox.zip" -d "$work"
-folder=$work/$top
-mapfile -t lines < <(sed -n 's/^ *\(mkoctfile --mex .*\)$/\1/p' "$folder/README.txt")
-check "README.txt gives two mkoctfile --mex lines" test "${#lines[@]}" -eq 2
-for line in "${lines[@]}"; do
-    # The line's words as a user types them: no shell expansion but the splitting at spaces.
-    read -r -a words <<<"$line"
-    check "in the toolbox folder: $line" bash -c 'cd "$0" && "$@"' "$folder" "${words[@]}"
-done
-for fn in quenlatMEX brastelMEX; do
-    check "$fn.mex beside the help file" test -f "$folder/$fn.mex" -a -f "$folder/$fn.m"
-done
-rm -rf "$work-oct"
-mkdir -p "$work-oct"
-check "unzip $top-toolbox.zip again" unzip -q "$release/$top-toolbox.zip" -d "$work-oct"
-folder=$work-oct/$top
-mapfile -t lines < <(sed -n 's/^ *\(mkoctfile .* -o [a-zA-Z]*\.oct .*\)$/\1/p' "$folder/README.md")
-check "README.md gives two mkoctfile lines that make a .oct" test "${#lines[@]}" -eq 2
-for line in "${lines[@]}"; do
-    read -r -a words <<<"$line"
-    check "in the toolbox folder: $line" bash -c 'cd "$0" && "$@"' "$folder" "${words[@]}"
-done
-for fn in quenlatMEX brastelMEX; do
-    check "$fn.oct beside the help file" test -f "$folder/$fn.oct" -a -f "$folder/$fn.m"
-done
+# build FOLDER GUIDE LINE_PATTERN WHAT EXT: the archive unpacked afresh into FOLDER, GUIDE's
+# two lines that match LINE_PATTERN (a sed expression) run in its toolbox folder, each
+# function's .EXT beside its help file after them.
+build() {
+    local into=$1 guide=$2 pattern=$3 what=$4 ext=$5 folder line fn lines words
+    rm -rf "$into"
+    mkdir -p "$into"
+    check "unzip $top-toolbox.zip into $into" unzip -q "$release/$top-toolbox.zip" -d "$into"
+    folder=$into/$top
+    mapfile -t lines < <(sed -n "s/^ *\($pattern\)\$/\1/p" "$folder/$guide")
+    check "$guide gives two $what" test "${#lines[@]}" -eq 2
+    for line in "${lines[@]}"; do
+        # The line's words as a user types them: no shell expansion but the splitting at spaces.
+        read -r -a words <<<"$line"
+        check "in the toolbox folder: $line" bash -c 'cd "$0" && "$@"' "$folder" "${words[@]}"
+    done
+    for fn in quenlatMEX brastelMEX; do
+        check "$fn.$ext beside the help file" test -f "$folder/$fn.$ext" -a -f "$folder/$fn.m"
+    done
+}
+build "$work" README.txt 'mkoctfile --mex .*' "mkoctfile --mex lines" mex
+build "$work-oct" README.md 'mkoctfile .* -o [a-zA-Z]*\.oct .*' "mkoctfile lines that make a .oct" \
+    oct
 summary "rebuilt from $top/src"
