@@ -110,28 +110,28 @@ function report(fid, label, name, variants, apart)
   n = 7;
   t = zeros(n, nv);
   faults = zeros(n, nv);
-  order = [kron(ones(1, nv), 1:n); kron(1:nv, ones(1, n))];  % one variant after the other
   apart = nargin >= 5 && apart;
   if apart
+    order = [kron(ones(1, nv), 1:n); kron(1:nv, ones(1, n))];  % one variant after the other
     calls = max(calls, 20);  % and the last result kept, as y = f() in a loop keeps it
   else
     order = [kron(1:n, ones(1, nv)); repmat(1:nv, 1, n)];    % the variants in turn
   endif
   for j = 1:columns(order)
-      i = order(1, j);
-      v = order(2, j);
-      f = variants{v, 2};
-      before = getrusage();
-      tic;
-      for k = 1:calls(v)
-        y = f();
-      endfor
-      t(i, v) = toc / calls(v);
-      after = getrusage();
-      faults(i, v) = (after.minflt - before.minflt) / calls(v);
-      if ~apart
-        clear y;
-      endif
+    i = order(1, j);
+    v = order(2, j);
+    f = variants{v, 2};
+    before = getrusage();
+    tic;
+    for k = 1:calls(v)
+      y = f();
+    endfor
+    t(i, v) = toc / calls(v);
+    after = getrusage();
+    faults(i, v) = (after.minflt - before.minflt) / calls(v);
+    if ~apart
+      clear y;
+    endif
   endfor
   m = median(t, 1);
   pf = median(faults, 1);

@@ -106,10 +106,7 @@ function measure(fid, variants, n)
       clear y;
     end
   end
-  for v = 1:count
-    fprintf(fid, '%s %.9g\n', variants{v, 1}, median(t(v, :)));
-    printf('%-36s %10.3f ms\n', variants{v, 1}, 1000 * median(t(v, :)));
-  end
+  medians(fid, variants, t, 1000, 'ms');
 endfunction
 
 function percall(fid, variants, calls, n)
@@ -125,9 +122,15 @@ function percall(fid, variants, calls, n)
       t(v, r) = toc / calls;
     end
   end
-  for v = 1:count
+  medians(fid, variants, t, 1e6, 'us');
+endfunction
+
+% Each variant's median over its repetitions (its row of t): in seconds into fid, for
+% report.py, and on the console times scale, in unit.
+function medians(fid, variants, t, scale, unit)
+  for v = 1:rows(variants)
     fprintf(fid, '%s %.9g\n', variants{v, 1}, median(t(v, :)));
-    printf('%-36s %10.3f us\n', variants{v, 1}, 1e6 * median(t(v, :)));
+    printf('%-36s %10.3f %s\n', variants{v, 1}, scale * median(t(v, :)), unit);
   end
 endfunction
 

@@ -26,22 +26,21 @@ function plot_bench(sweep, png)
          'location', 'eastoutside');
   % The cases of report.py's write_native, in its order.
   cases = {'2e7 x 4', '1e6 x 64', '8e6 x 1', 'frames'};
-  subplot(2, 2, 3);
-  bar(native(:, 1:3));
-  set(gca, 'xticklabel', cases(1:rows(native)));
-  ylabel('time / time of X + 0');
-  axis([0.5 rows(native) + 0.5 0 2.6]);
-  title('Octave: time of the call');
-  legend('X + 0', '.oct', '.mex', 'location', 'northwest');
-  grid on;
-  subplot(2, 2, 4);
-  bar(native(:, 4:6));
-  set(gca, 'xticklabel', cases(1:rows(native)));
-  ylabel('peak memory / output size');
-  axis([0.5 rows(native) + 0.5 0 2.6]);
-  title('Octave: peak memory of the call');
-  legend('X + 0', '.oct', '.mex', 'location', 'northwest');
-  grid on;
+  native_panel(3, native(:, 1:3), cases, 'time / time of X + 0', 'Octave: time of the call');
+  native_panel(4, native(:, 4:6), cases, 'peak memory / output size', ...
+               'Octave: peak memory of the call');
   print(h, png, '-dpng', '-r90');
   close(h);
+endfunction
+
+% One of the two lower panels: a bar for X + 0, the .oct and the .mex in each case.
+function native_panel(place, values, cases, label, heading)
+  subplot(2, 2, place);
+  bar(values);
+  set(gca, 'xticklabel', cases(1:rows(values)));
+  ylabel(label);
+  axis([0.5 rows(values) + 0.5 0 2.6]);
+  title(heading);
+  legend('X + 0', '.oct', '.mex', 'location', 'northwest');
+  grid on;
 endfunction

@@ -151,6 +151,25 @@ def mversion_section(o, out, alone=False, runs=None):
 
 
 NATIVE_TITLE = "## In Octave: the .oct, the .mex and Octave's own X + 0"
+# The arrays of quenlatMEX in bench/native_bench.m, rows x columns.
+NATIVE_SHAPES = ("20000000x4", "1000000x64", "8000000x1")
+
+
+def shape_bytes(shape):
+    """The bytes of a double array of SHAPE ("ROWSxCOLUMNS")."""
+    rows_, cols_ = (int(v) for v in shape.split("x"))
+    return 8.0 * rows_ * cols_
+
+
+def native_frames(o):
+    """Each brastelMEX case of bench/native_bench.m's lines in O: the prefix of its names,
+    its frames "BLOCKxFRAMES" and the output's bytes."""
+    cases = []
+    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
+        base = key[:-len("oct")]
+        dims = base.split("/")[1][len("frames"):]
+        cases.append((base, dims, shape_bytes(dims)))
+    return cases
 
 
 def native_section(o, out, alone=False):
@@ -174,9 +193,8 @@ def native_section(o, out, alone=False):
     out("")
     out("| case | .oct / X + 0 | .mex / X + 0 | .oct / .mex | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
     out("|---|---|---|---|---|---|---|---|")
-    for shape in ("20000000x4", "1000000x64", "8000000x1"):
-        rows_, cols_ = (int(v) for v in shape.split("x"))
-        size = rows_ * cols_ * 8.0
+    for shape in NATIVE_SHAPES:
+        size = shape_bytes(shape)
         base = "native/%s/" % shape
         floor, floor_mem = o[base + "plus"], o[base + "plus.mem"]
         for mode in range(4):
@@ -187,10 +205,7 @@ def native_section(o, out, alone=False):
                 shape.replace("x", " x "), mode, r, o[key + "mex"] / floor,
                 o[key + "oct"] / o[key + "mex"], m, o[key + "mex.mem"] / size,
                 floor_mem / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
-    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
-        base = key[:-len("oct")]
-        dims = base.split("/")[1][len("frames"):]
-        size = 8.0 * int(dims.split("x")[0]) * int(dims.split("x")[1])
+    for base, dims, size in native_frames(o):
         r = o[base + "oct"] / o[base + "plus"]
         m = o[base + "oct.mem"] / size
         out("| brastelMEX, %.2f GiB of frames (%s) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
@@ -221,33 +236,34 @@ def native_section(o, out, alone=False):
     out("")
 
 
-def native_only(native_txt, out_md):
-    """Rewrites the section of the .oct in OUT_MD (or adds it before the M versions' one)."""
+def replace_section(out_md, title, lines, before=None):
+    """Rewrites the section TITLE of OUT_MD (up to the next "## " line) as LINES, the rest as
+    it is; where OUT_MD has no such section and BEFORE is given, LINES go before that one."""
     with open(out_md) as f:
         text = f.read().split("\n")
-    lines = []
-    native_section(octave_times(native_txt), lines.append, alone=True)
-    if NATIVE_TITLE in text:
-        start = text.index(NATIVE_TITLE)
+    if title in text or before is None:
+        start = text.index(title)
         end = next(i for i in range(start + 1, len(text)) if text[i].startswith("## "))
     else:
-        start = end = text.index(MVERSION_TITLE)
+        start = end = text.index(before)
     text[start:end] = lines
     with open(out_md, "w") as f:
         f.write("\n".join(text))
 
 
+def native_only(native_txt, out_md):
+    """Rewrites the section of the .oct in OUT_MD (or adds it before the M versions' one)."""
+    lines = []
+    native_section(octave_times(native_txt), lines.append, alone=True)
+    replace_section(out_md, NATIVE_TITLE, lines, before=MVERSION_TITLE)
+
+
 def mversions_only(mversions_txts, out_md):
     """Rewrites the section of the M versions in OUT_MD, the rest as it is."""
-    with open(out_md) as f:
-        text = f.read().split("\n")
-    start = text.index(MVERSION_TITLE)
-    end = next(i for i in range(start + 1, len(text)) if text[i].startswith("## "))
     lines = []
     runs = [(run_header(path), octave_times(path)) for path in mversions_txts]
     mversion_section(runs[0][1], lines.append, alone=True, runs=runs)
-    with open(out_md, "w") as f:
-        f.write("\n".join(text[:start] + lines + text[end:]))
+    replace_section(out_md, MVERSION_TITLE, lines)
     print("\n".join(lines))
 
 
@@ -274,13 +290,9 @@ def write_native(o, path):
     """PATH (SWEEP.native): for quenlatMEX mode 3 on 2e7 x 4, 1e6 x 64, 8e6 x 1, then
     brastelMEX's frames, in this order, one line each: the times of X + 0, the .oct and the
     .mex over that of X + 0, then the peak memory of each over the output's size."""
-    cases = [("native/%s/" % shape, "native/%s/m3/" % shape,
-              8.0 * int(shape.split("x")[0]) * int(shape.split("x")[1]))
-             for shape in ("20000000x4", "1000000x64", "8000000x1")]
-    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
-        base = key[:-len("oct")]
-        dims = base.split("/")[1][len("frames"):].split("x")
-        cases.append((base, base, 8.0 * int(dims[0]) * int(dims[1])))
+    cases = [("native/%s/" % shape, "native/%s/m3/" % shape, shape_bytes(shape))
+             for shape in NATIVE_SHAPES]
+    cases += [(base, base, size) for base, _, size in native_frames(o)]
     with open(path, "w") as f:
         for floor, key, size in cases:
             plus = o[floor + "plus"]

@@ -123,12 +123,6 @@ const char* const spdxLine = "% SPDX-License-Identifier: BSD-3-Clause\n";
 const char* const copyright = "\n"
                               "% Copyright (c) 2026, the quenlatbrastel authors\n";
 
-// Copyright and licence, after a blank line, where the first lines are not free: the first
-// two lines of Contents.m are the toolbox's name and version, which ver reads.
-const char* const licence = "\n"
-                            "% Copyright (c) 2026, the quenlatbrastel authors\n"
-                            "% SPDX-License-Identifier: BSD-3-Clause\n";
-
 // An M expression for one printed line: quoted runs of printable characters, control
 // characters as char(N).
 std::string mString(const std::string& line)
@@ -247,7 +241,9 @@ std::string contentsText(const std::string& version, const std::string& date,
 std::string contentsFile(const std::string& version, const std::string& date,
                          const std::string& files)
 {
-    return contentsText(version, date, files) + licence;
+    // The licence goes last here, after the copyright, for the first lines are not free: the
+    // first two lines of Contents.m are the toolbox's name and version, which ver reads.
+    return contentsText(version, date, files) + copyright + spdxLine;
 }
 
 // The toolbox's own function: the contents page as its help text, then the version and, when

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "../mexapi/usage_text.h"
+
 namespace {
 
 const char* const quenlatUsage[] = {
@@ -78,10 +80,7 @@ std::vector<std::string> names(const std::string& list)
 template <size_t N>
 std::vector<std::string> printedLines(const char* const (&strings)[N])
 {
-    std::string text;
-    for (const char* s : strings) {
-        text += s;
-    }
+    const std::string text = usageAsPrinted<std::string>(strings);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {

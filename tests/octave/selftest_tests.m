@@ -80,21 +80,12 @@ function results = selftest_tests(broken)
       fclose(fid);
     end
     results(end+1) = result('selftest: the message found once in the compiled file', numel(at) == 1);
-    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
-    addpath(broken);
-    [text, passed, failed] = selftest_output();
-    brokenError = error_without_output();
-    path(saved);
-    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
+    [text, passed, failed, brokenError] = selftest_in(broken, saved);
 
     % No function on the path: the self-check and its table alone.
     delete(fullfile(broken, '*MEX.*'));
     rmpath(home);
-    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
-    addpath(broken);
-    [noneText, nonePassed, noneFailed] = selftest_output();
-    noneError = error_without_output();
-    path(saved);
+    [noneText, nonePassed, noneFailed, noneError] = selftest_in(broken, saved);
 
     % The functions in private/ beside the self-check, which `which` cannot name.
     mkdir(fullfile(broken, 'private'));
@@ -102,12 +93,7 @@ function results = selftest_tests(broken)
       copyfile(fullfile(home, file{1}), fullfile(broken, 'private'));
     end
     rmpath(home);
-    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
-    addpath(broken);
-    [privateText, privatePassed, privateFailed] = selftest_output();
-    privateError = error_without_output();
-    path(saved);
-    clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
+    [privateText, privatePassed, privateFailed, privateError] = selftest_in(broken, saved);
   unwind_protect_cleanup
     path(saved);
     confirm_recursive_rmdir(false, 'local');
@@ -165,6 +151,17 @@ function results = selftest_tests(broken)
   results(end+1) = result('selftest: warns of a file of another release', ...
       strcmp(id, 'quenlatbrastel_selftest:release') && ~isempty(strfind(warned, 'release 0.0.1')) && ...
       ~isempty(strfind(warned, release{1})));
+end
+
+% The self-check with FOLDER first on the path, the functions read afresh (selftest_output,
+% then error_without_output), and the path SAVED again after it.
+function [text, passed, failed, message] = selftest_in(folder, saved)
+  clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
+  addpath(folder);
+  [text, passed, failed] = selftest_output();
+  message = error_without_output();
+  path(saved);
+  clear('quenlatMEX', 'brastelMEX', 'quenlatbrastel_selftest');
 end
 
 % The error that quenlatbrastel_selftest with no output ends with, '' if none.
