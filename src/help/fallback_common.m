@@ -53,16 +53,26 @@ function fallbackWarning(name, sources)
   warning(backtrace.state, 'backtrace');
 end
 
-% The first compiled file of the function name for this host (NAME.mexext) in a folder of the
-% path after folder, '' if there is none.
+% The compiled file of the function name that the host would call, in the first folder of the
+% path after folder that holds one ('' if none): NAME.mexext, and in Octave first NAME.oct,
+% which Octave takes before a .mex of the same folder.
 function file = compiledFurtherDown(name, folder)
   file = '';
+  kinds = {['.' mexext()]};
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    kinds = [{'.oct'}, kinds];
+  end
   folders = strsplit(path(), pathsep());
   after = false;
   for i = 1:numel(folders)
-    if after && exist(fullfile(folders{i}, [name '.' mexext()]), 'file')
-      file = fullfile(folders{i}, [name '.' mexext()]);
-      return;
+    if after
+      for k = 1:numel(kinds)
+        candidate = fullfile(folders{i}, [name kinds{k}]);
+        if exist(candidate, 'file')
+          file = candidate;
+          return;
+        end
+      end
     end
     after = after || strcmp(folders{i}, folder);
   end

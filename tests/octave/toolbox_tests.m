@@ -88,7 +88,8 @@ function results = toolbox_tests(folder)
       warning(backtrace.state, 'backtrace');
       rmdir(fullfile(alone, 'src'));
       path(saved);
-      if numel(compiledFile) > 4 && strcmp(compiledFile(end-3:end), '.mex')
+      [~, ~, kind] = fileparts(compiledFile);
+      if any(strcmp(kind, {'.mex', '.oct'}))
         results(end+1) = result([name ' help file first, compiled further down: the notice names it'], ...
             ~isempty(strfind(shadowing, ['shadows the compiled ' compiledFile '.'])) && ...
             ~isempty(strfind(shadowing, sprintf('addpath(''%s''), then clear %s.', compiled, name))) && ...
