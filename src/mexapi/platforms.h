@@ -9,6 +9,6 @@
 #define PLATFORMS_USAGE_LINE " Builds for 32/64-bit Windows, 32/64-bit Linux and 64-bit macOS (Intel and Apple silicon) agree bit for bit.\n"
 
 /* The release, as the attribution line of both usage texts names it (quenlatbrastel 1.3.0). */
-#define RELEASE_VERSION "1.3.0"
+#define RELEASE_VERSION "1.4.0"
 
 #endif
