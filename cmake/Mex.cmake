@@ -348,6 +348,7 @@ function(add_octave_mex name)
         VERBATIM)
 
     set(layer ${PROJECT_SOURCE_DIR}/src/octave)
+    set(layer_sources ${layer}/octave_host.cpp ${layer}/octave_output.cpp)
     file(GLOB layer_headers ${layer}/*.h)
     set(oct_work ${CMAKE_CURRENT_BINARY_DIR}/${name}-oct)
     set(oct_output ${MEX_DIST_DIR}/${name}.oct)
@@ -356,9 +357,9 @@ function(add_octave_mex name)
         OUTPUT ${oct_output}
         COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
                 ${MKOCTFILE} -DMEXAPI_OCTAVE -I${PROJECT_SOURCE_DIR}/src/mexapi -I${layer}
-                -o ${oct_output} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp ${sources}
+                -o ${oct_output} ${layer}/${name}_oct.cpp ${layer_sources} ${sources}
         WORKING_DIRECTORY ${oct_work}
-        DEPENDS ${sources} ${local_headers} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp
+        DEPENDS ${sources} ${local_headers} ${layer}/${name}_oct.cpp ${layer_sources}
                 ${layer_headers}
         COMMENT "mkoctfile ${name}.oct"
         VERBATIM)
