@@ -162,72 +162,228 @@ def shape_bytes(shape):
     return 8.0 * rows_ * cols_
 
 
-def native_frames(o):
-    """Each brastelMEX case of bench/native_bench.m's lines in O: the prefix of its names,
-    its frames "BLOCKxFRAMES" and the output's bytes."""
+def native_frames(o, tag="native"):
+    """Each brastelMEX case of bench/native_bench.m's lines in O under TAG: the prefix of its
+    names, its frames "BLOCKxFRAMES" and the output's bytes."""
     cases = []
-    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
+    for key in sorted(k for k in o if k.startswith(tag + "/frames") and k.endswith("/oct")
+                      and k.count("/") == 2):
         base = key[:-len("oct")]
         dims = base.split("/")[1][len("frames"):]
         cases.append((base, dims, shape_bytes(dims)))
     return cases
 
 
+def huge_pages_setting():
+    """The machine's transparent huge pages setting ("madvise", "always", "never"), from sysfs."""
+    try:
+        with open("/sys/kernel/mm/transparent_hugepage/enabled") as f:
+            text = f.read()
+        return text[text.index("[") + 1:text.index("]")]
+    except (OSError, ValueError):
+        return "unknown"
+
+
+def native_cases(o, tag):
+    """Each large case of bench/native_bench.m's lines in O under TAG ("native", "hugetlb"):
+    its label, the prefix of its variants' names, that of its X + 0 and its output's bytes."""
+    cases = []
+    for shape in NATIVE_SHAPES:
+        base = "%s/%s/" % (tag, shape)
+        for mode in range(4):
+            cases.append(("quenlatMEX %s, mode %d" % (shape.replace("x", " x "), mode),
+                          base + "m%d/" % mode, base, shape_bytes(shape)))
+    for base, dims, size in native_frames(o, tag):
+        cases.append(("brastelMEX, %.2f GiB of frames (%s)" % (size / 2 ** 30, dims.replace("x", " x ")),
+                      base, base, size))
+    return cases
+
+
+# The commands that remake the section of the .oct alone (bench/native_bench.m's top).
+NATIVE_COMMANDS = (
+    "cmake --preset linux64 -DBUILD_TESTING=ON",
+    "cmake --build --preset linux64 -j 2   # dist/",
+    "cmake --build --preset linux64 --target bench_floor bench_oct_variants",
+    "rm -f native.txt; V=build/linux64/bench/octave",
+    "octave --eval \"addpath('bench'); native_bench('dist', '$V', 'native.txt')\"",
+    "GLIBC_TUNABLES=glibc.malloc.hugetlb=1 octave --eval \\",
+    "    \"addpath('bench'); native_bench('dist', '$V', 'native.txt', 'hugetlb')\"",
+    "python3 bench/report.py --native native.txt BENCHMARKS.md",
+)
+
+
+def span(values):
+    """VALUES (ratios) as "A" or "A to B", two decimals."""
+    low, high = "%.2f" % min(values), "%.2f" % max(values)
+    return low if low == high else "%s to %s" % (low, high)
+
+
+def native_targets(o, setting):
+    """The targets of the .oct's large and small calls: rows (target, figures, verdict) from
+    bench/native_bench.m's lines in O; SETTING is the machine's transparent huge pages."""
+    rows = []
+    large = native_cases(o, "native")
+    speed = [o[key + "oct"] / o[floor + "plus"] for _, key, floor, _ in large]
+    worst = max(zip(speed, (label for label, _, _, _ in large)))
+    if setting in ("madvise", "always"):
+        verdict = "met" if worst[0] <= 0.35 else "**not met** (%s: %.2f)" % (worst[1], worst[0])
+    else:
+        verdict = "not measured: huge pages are `%s` here" % setting
+    rows.append(("each large call at most 0.35 x `X + 0`, huge pages `madvise`",
+                 "%s x `X + 0` (huge pages `%s`)" % (span(speed), setting), verdict))
+    if any(k.startswith("hugetlb/") for k in o):
+        cases = native_cases(o, "hugetlb")
+        speed = [o[key + "oct"] / o[floor + "plus"] for _, key, floor, _ in cases]
+        worst = max(zip(speed, (label for label, _, _, _ in cases)))
+        rows.append(("each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too "
+                     "(`glibc.malloc.hugetlb=1`)", "%s x `X + 0`" % span(speed),
+                     "met" if worst[0] <= 1.15 else "**not met** (%s: %.2f)" % (worst[1], worst[0])))
+    else:
+        rows.append(("each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too "
+                     "(`glibc.malloc.hugetlb=1`)", "no run under the setting", "not measured"))
+    peaks = [o[key + "oct.mem"] / size for _, key, _, size in large]
+    rows.append(("peak memory the output once (within 5 %)", "%s x the output" % span(peaks),
+                 "met" if max(peaks) <= 1.05 else "**not met**"))
+    for key, label in (("native/call40x1/", "one call on 40 x 1 no slower than 1.3's `.oct`"),
+                       ("native/frame400/", "one frame of 400 samples no slower than 1.3's `.oct`")):
+        r = o[key + "oct"] / o[key + "today"]
+        best = o[key + "oct.best"] / o[key + "today.best"]
+        rows.append((label, "%.2f x 1.3's (best: %.2f)" % (r, best),
+                     "met" if round(r, 2) <= 1.0 else "**not met**"))
+    return rows
+
+
 def native_section(o, out, alone=False):
-    """The section of the .oct against the .mex and X + 0, from bench/native_bench.m's lines."""
+    """The section of the .oct against the .oct of 1.3, the .mex and X + 0, from
+    bench/native_bench.m's lines (without and with glibc.malloc.hugetlb=1)."""
     out(NATIVE_TITLE)
     out("")
     out("Octave takes a function's `.oct` (its own kind of compiled function) before its `.mex`:")
     out("the `.oct` writes into the Octave array it hands back, while Octave runs a `.mex`")
     out("through an emulation of the MEX interface that copies every output. Both run the")
-    out("same entry point and routine, and gave the same bits (checked in the run). `X + 0` is")
-    out("Octave's own one pass over the same array into a new one, the host's floor for a new array (for")
+    out("same entry point and routine, and gave the same bits (checked in the run). Since 1.4.0")
+    out("the `.oct` takes each output of 32 MiB or more from memory of its own, hinted for huge")
+    out("pages before its first touch (src/octave/octave_output.cpp); *1.3's .oct* is the same")
+    out("`.oct` built to create every output as Octave creates an array, as 1.3 did")
+    out("(bench/CMakeLists.txt builds it, and the other variants below). `X + 0` is Octave's own")
+    out("one pass over the same array into a new one, the host's floor for a new array (for")
     out("brastelMEX: `F + 0` on an array of the output's size). Each repetition calls every")
     out("variant of a case in turn; the figures are medians of 5 (bench/native_bench.m). Peak")
     out("memory is what the call adds to the process at its highest, with its output held, in")
-    out("units of the output's size; the input is not counted.")
+    out("units of the output's size; the input is not counted. Transparent huge pages on this")
+    out("machine: `%s`." % huge_pages_setting())
     if alone:
-        out("Measured in a run of its own (`native_bench('dist', FILE)`, then")
-        out("`python3 bench/report.py --native FILE BENCHMARKS.md`), on %s%s, a" % (
-            processor(), level3()))
-        out("machine shared with other builds at the time.")
+        out("Measured in runs of their own (the commands below),")
+        out("on %s%s, a machine shared with other builds at the time." % (processor(), level3()))
     out("")
-    out("| case | .oct / X + 0 | .mex / X + 0 | .oct / .mex | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
-    out("|---|---|---|---|---|---|---|---|")
+    out("The targets of 1.4.0 (each from the tables below; *met* where every case meets it):")
+    out("")
+    out("| target | measured | met |")
+    out("|---|---|---|")
+    for target, figures, verdict in native_targets(o, huge_pages_setting()):
+        out("| %s | %s | %s |" % (target, figures, verdict))
+    out("")
+    out("Remade alone (a few minutes a run, about 4 GB of memory) with:")
+    out("")
+    out("```sh")
+    for line in NATIVE_COMMANDS:
+        out(line)
+    out("```")
+    out("")
+    out("(`make bench` runs the same within the whole benchmark.)")
+    out("")
+    out("| case | .oct / X + 0 | best: .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | .oct / 1.3's | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
+    out("|---|---|---|---|---|---|---|---|---|---|")
+    for label, key, floor_key, size in native_cases(o, "native"):
+        floor = o[floor_key + "plus"]
+        r = o[key + "oct"] / floor
+        m = o[key + "oct.mem"] / size
+        out("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
+            label, r, o[key + "oct.best"] / o[floor_key + "plus.best"], o[key + "today"] / floor,
+            o[key + "mex"] / floor, o[key + "oct"] / o[key + "today"], m,
+            o[key + "mex.mem"] / size, o[floor_key + "plus.mem"] / size,
+            "yes" if r <= 0.35 and m <= 1.05 else "**no**"))
+    out("")
+    out("Targets: at most 0.35 x `X + 0` where huge pages are `madvise`, peak memory the output")
+    out("once (within 5 %). *best* is the ratio of the fastest of the 5 calls of each.")
+    out("")
+    out("The same, mode 3, with each variant's 5 calls back to back (one variant after the other),")
+    out("so that the memory a call frees is the next call's at once; in the table above each")
+    out("repetition runs the other variants in between (seconds):")
+    out("")
+    out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | target met |")
+    out("|---|---|---|---|---|")
+    b2b = [(label, key[:-len("m3/")] if key.endswith("m3/") else key, size)
+           for label, key, _, size in native_cases(o, "native")
+           if key.endswith("m3/") or "/frames" in key]
+    for label, base, size in b2b:
+        floor = o[base + "b2b/plus"]
+        r = o[base + "b2b/oct"] / floor
+        out("| %s | %.2f | %.2f | %.2f | %s |" % (
+            label, r, o[base + "b2b/today"] / floor, o[base + "b2b/oct"] / o[base + "b2b/today"],
+            "yes" if r <= 0.35 else "**no**"))
+    out("")
+    out("The zero fill that a new matrix promises, measured: the same `.oct` with its large")
+    out("outputs left as the allocator gives them (NAME_unfilled; it gave the same bits here, but")
+    out("the entry points are not shown to write every element on every path, so the zero fill")
+    out("stays), mode 3:")
+    out("")
+    out("| case | .oct / X + 0 | unfilled / X + 0 | .oct / unfilled |")
+    out("|---|---|---|---|")
     for shape in NATIVE_SHAPES:
-        size = shape_bytes(shape)
         base = "native/%s/" % shape
-        floor, floor_mem = o[base + "plus"], o[base + "plus.mem"]
-        for mode in range(4):
-            key = base + "m%d/" % mode
+        floor = o[base + "plus"]
+        out("| quenlatMEX %s, mode 3 | %.2f | %.2f | %.2f |" % (
+            shape.replace("x", " x "), o[base + "m3/oct"] / floor,
+            o[base + "m3/unfilled"] / floor, o[base + "m3/oct"] / o[base + "m3/unfilled"]))
+    out("")
+    if any(k.startswith("hugetlb/") for k in o):
+        out("With `GLIBC_TUNABLES=glibc.malloc.hugetlb=1` set for the whole Octave process (a run")
+        out("of its own), glibc hints every large allocation for huge pages, Octave's own `X + 0`")
+        out("among them:")
+        out("")
+        out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | target met |")
+        out("|---|---|---|---|---|")
+        for label, key, floor_key, size in native_cases(o, "hugetlb"):
+            floor = o[floor_key + "plus"]
             r = o[key + "oct"] / floor
-            m = o[key + "oct.mem"] / size
-            out("| quenlatMEX %s, mode %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
-                shape.replace("x", " x "), mode, r, o[key + "mex"] / floor,
-                o[key + "oct"] / o[key + "mex"], m, o[key + "mex.mem"] / size,
-                floor_mem / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
-    for base, dims, size in native_frames(o):
-        r = o[base + "oct"] / o[base + "plus"]
-        m = o[base + "oct.mem"] / size
-        out("| brastelMEX, %.2f GiB of frames (%s) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
-            size / 2 ** 30, dims.replace("x", " x "), r, o[base + "mex"] / o[base + "plus"],
-            o[base + "oct"] / o[base + "mex"], m, o[base + "mex.mem"] / size,
-            o[base + "plus.mem"] / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
+            out("| %s | %.2f | %.2f | %.2f | %s |" % (
+                label, r, o[key + "today"] / floor, o[key + "mex"] / floor,
+                "yes" if r <= 1.15 else "**no**"))
+        out("")
+        out("Target: at most 1.15 x `X + 0` where `X + 0` has huge pages too.")
+        out("")
+    out("About the size from which the `.oct` takes memory of its own: quenlatMEX(X), X one")
+    out("column, medians of 21; *hinted* takes every output, however small, from memory of its")
+    out("own with the hint. Below 32 MiB glibc serves a repeated call's output from memory the")
+    out("process already holds (its mmap threshold follows the largest block freed, up to 32 MiB),")
+    out("so there is no fault for the hint to save:")
     out("")
-    out("Targets: at most 1.15 x `X + 0`, peak memory the output once (within 5 %); one call")
-    out("no slower than the `.mex`:")
+    out("| output | .oct / 1.3's | hinted / 1.3's | X + 0 / 1.3's |")
+    out("|---|---|---|---|")
+    for key in sorted((k[:-len("today")] for k in o
+                       if k.startswith("native/size") and k.endswith("/today")),
+                      key=lambda k: int(k.split("/")[1][len("size"):-len("MiB")])):
+        today = o[key + "today"]
+        out("| %s MiB | %.2f | %.2f | %.2f |" % (
+            key.split("/")[1][len("size"):-len("MiB")], o[key + "oct"] / today,
+            o[key + "hinted"] / today, o[key + "plus"] / today))
     out("")
-    out("| one call | .oct | .mex | X + 0 | .oct / .mex | target met |")
-    out("|---|---|---|---|---|---|")
+    out("One call, no slower than 1.3's `.oct`:")
+    out("")
+    out("| one call | .oct | 1.3's .oct | .mex | X + 0 | .oct / 1.3's | best: .oct / 1.3's | .oct / .mex | target met |")
+    out("|---|---|---|---|---|---|---|---|---|")
     for key, label in (("native/call40x1/", "quenlatMEX(x), x 40 x 1"),
                        ("native/frame400/", "brastelMEX, one frame of 400 samples")):
         plus = "%.2f µs" % (1e6 * o[key + "plus"]) if key + "plus" in o else ""
-        r = o[key + "oct"] / o[key + "mex"]
-        out("| %s | %.2f µs | %.2f µs | %s | %.2f | %s |" % (
-            label, 1e6 * o[key + "oct"], 1e6 * o[key + "mex"], plus, r,
-            "yes" if r <= 1.0 else "**no**"))
+        r = o[key + "oct"] / o[key + "today"]
+        best = o[key + "oct.best"] / o[key + "today.best"]
+        out("| %s | %.2f µs | %.2f µs | %.2f µs | %s | %.2f | %.2f | %.2f | %s |" % (
+            label, 1e6 * o[key + "oct"], 1e6 * o[key + "today"], 1e6 * o[key + "mex"], plus, r,
+            best, o[key + "oct"] / o[key + "mex"], "yes" if r <= 1.0 and best <= 1.0 else "**no**"))
     out("")
-    out("(Each call through an anonymous function in a loop of 20000, the same for every variant.)")
+    out("(Each call through an anonymous function in a loop of 20000, the same for every variant;")
+    out("medians of 7 loops, and *best* the ratio of the fastest loops.)")
     out("")
     out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first table.")
     if alone:
