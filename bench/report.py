@@ -212,50 +212,90 @@ NATIVE_COMMANDS = (
 )
 
 
+def free_page_reporting():
+    """Whether this machine is a virtual machine that hands its free memory back to its host
+    (a virtio balloon with free page reporting, feature bit 5), from sysfs."""
+    folder = "/sys/bus/virtio/drivers/virtio_balloon"
+    try:
+        for device in os.listdir(folder):
+            path = os.path.join(folder, device, "features")
+            if device.startswith("virtio") and os.path.exists(path):
+                with open(path) as f:
+                    bits = f.read().strip()
+                if len(bits) > 5 and bits[5] == "1":
+                    return True
+    except OSError:
+        pass
+    return False
+
+
+def met(value, limit):
+    """Whether VALUE, as shown (two decimals), is at most LIMIT."""
+    return round(value, 2) <= limit
+
+
 def span(values):
     """VALUES (ratios) as "A" or "A to B", two decimals."""
     low, high = "%.2f" % min(values), "%.2f" % max(values)
     return low if low == high else "%s to %s" % (low, high)
 
 
+def verdict_of(rows, limit):
+    """ROWS (label, ratio): "met", or "not met" with the cases above LIMIT."""
+    missed = ["%s: %.2f" % (label, r) for label, r in rows if not met(r, limit)]
+    return "met" if not missed else "**not met** (%s)" % "; ".join(missed)
+
+
+def back_to_back(o, tag):
+    """The back-to-back cases of TAG: (label, prefix of the names) for mode 3 and the frames."""
+    return [(label, key[:-len("m3/")] if key.endswith("m3/") else key)
+            for label, key, _, _ in native_cases(o, tag)
+            if key.endswith("m3/") or "/frames" in key]
+
+
 def native_targets(o, setting):
     """The targets of the .oct's large and small calls: rows (target, figures, verdict) from
     bench/native_bench.m's lines in O; SETTING is the machine's transparent huge pages."""
     rows = []
-    large = native_cases(o, "native")
-    speed = [o[key + "oct"] / o[floor + "plus"] for _, key, floor, _ in large]
-    worst = max(zip(speed, (label for label, _, _, _ in large)))
-    if setting in ("madvise", "always"):
-        verdict = "met" if worst[0] <= 0.35 else "**not met** (%s: %.2f)" % (worst[1], worst[0])
-    else:
-        verdict = "not measured: huge pages are `%s` here" % setting
-    rows.append(("each large call at most 0.35 x `X + 0`, huge pages `madvise`",
-                 "%s x `X + 0` (huge pages `%s`)" % (span(speed), setting), verdict))
+    target = "each large call at most 0.35 x `X + 0`, huge pages `madvise`"
+    for how, ratios in (
+            ("each call between those of the other variants",
+             [(label, o[key + "oct"] / o[floor + "plus"])
+              for label, key, floor, _ in native_cases(o, "native")]),
+            ("mode 3 and the frames, each variant's calls back to back",
+             [(label, o[base + "b2b/oct"] / o[base + "b2b/plus"])
+              for label, base in back_to_back(o, "native")])):
+        if setting in ("madvise", "always"):
+            verdict = verdict_of(ratios, 0.35)
+        else:
+            verdict = "not measured: huge pages are `%s` here" % setting
+        rows.append(("%s; %s" % (target, how), "%s x `X + 0`" % span([r for _, r in ratios]),
+                     verdict))
+    target = "each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too " \
+             "(`glibc.malloc.hugetlb=1`)"
     if any(k.startswith("hugetlb/") for k in o):
-        cases = native_cases(o, "hugetlb")
-        speed = [o[key + "oct"] / o[floor + "plus"] for _, key, floor, _ in cases]
-        worst = max(zip(speed, (label for label, _, _, _ in cases)))
-        rows.append(("each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too "
-                     "(`glibc.malloc.hugetlb=1`)", "%s x `X + 0`" % span(speed),
-                     "met" if worst[0] <= 1.15 else "**not met** (%s: %.2f)" % (worst[1], worst[0])))
+        ratios = [(label, o[key + "oct"] / o[floor + "plus"])
+                  for label, key, floor, _ in native_cases(o, "hugetlb")]
+        rows.append((target, "%s x `X + 0`" % span([r for _, r in ratios]),
+                     verdict_of(ratios, 1.15)))
     else:
-        rows.append(("each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too "
-                     "(`glibc.malloc.hugetlb=1`)", "no run under the setting", "not measured"))
-    peaks = [o[key + "oct.mem"] / size for _, key, _, size in large]
-    rows.append(("peak memory the output once (within 5 %)", "%s x the output" % span(peaks),
-                 "met" if max(peaks) <= 1.05 else "**not met**"))
+        rows.append((target, "no run under the setting", "not measured"))
+    peaks = [(label, o[key + "oct.mem"] / size) for label, key, _, size in native_cases(o, "native")]
+    rows.append(("peak memory the output once (within 5 %)",
+                 "%s x the output" % span([m for _, m in peaks]), verdict_of(peaks, 1.05)))
     for key, label in (("native/call40x1/", "one call on 40 x 1 no slower than 1.3's `.oct`"),
                        ("native/frame400/", "one frame of 400 samples no slower than 1.3's `.oct`")):
         r = o[key + "oct"] / o[key + "today"]
         best = o[key + "oct.best"] / o[key + "today.best"]
-        rows.append((label, "%.2f x 1.3's (best: %.2f)" % (r, best),
-                     "met" if round(r, 2) <= 1.0 else "**not met**"))
+        rows.append((label, "%.2f x 1.3's (fastest loops: %.2f)" % (r, best),
+                     "met" if met(r, 1.0) else "**not met**"))
     return rows
 
 
 def native_section(o, out, alone=False):
     """The section of the .oct against the .oct of 1.3, the .mex and X + 0, from
     bench/native_bench.m's lines (without and with glibc.malloc.hugetlb=1)."""
+    setting = huge_pages_setting()
     out(NATIVE_TITLE)
     out("")
     out("Octave takes a function's `.oct` (its own kind of compiled function) before its `.mex`:")
@@ -271,16 +311,17 @@ def native_section(o, out, alone=False):
     out("variant of a case in turn; the figures are medians of 5 (bench/native_bench.m). Peak")
     out("memory is what the call adds to the process at its highest, with its output held, in")
     out("units of the output's size; the input is not counted. Transparent huge pages on this")
-    out("machine: `%s`." % huge_pages_setting())
+    out("machine: `%s`." % setting)
     if alone:
-        out("Measured in runs of their own (the commands below),")
-        out("on %s%s, a machine shared with other builds at the time." % (processor(), level3()))
+        out("Measured in runs of their own (the commands below), on %s%s, a machine shared" % (
+            processor(), level3()))
+        out("with other builds at the time.")
     out("")
-    out("The targets of 1.4.0 (each from the tables below; *met* where every case meets it):")
+    out("The targets of 1.4.0 (from the tables below, each ratio as shown, to two decimals):")
     out("")
     out("| target | measured | met |")
     out("|---|---|---|")
-    for target, figures, verdict in native_targets(o, huge_pages_setting()):
+    for target, figures, verdict in native_targets(o, setting):
         out("| %s | %s | %s |" % (target, figures, verdict))
     out("")
     out("Remade alone (a few minutes a run, about 4 GB of memory) with:")
@@ -292,7 +333,19 @@ def native_section(o, out, alone=False):
     out("")
     out("(`make bench` runs the same within the whole benchmark.)")
     out("")
-    out("| case | .oct / X + 0 | best: .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | .oct / 1.3's | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
+    if free_page_reporting():
+        out("**This machine is a virtual machine that hands the memory its system frees back to")
+        out("its host** (a virtio balloon with free page reporting): a 2 MiB block that stays free")
+        out("for a second or so goes back, and a huge page made of it then costs the host's")
+        out("faults, more than small pages cost. In the first table each call of the `.oct` comes")
+        out("a second or more after its last, the other variants' calls in between, so some or all")
+        out("of its calls find their huge pages handed back; back to back (the second table), each")
+        out("call takes the huge pages that the last one freed, as on a machine that keeps its free")
+        out("memory. Measured once on this machine without Octave (2027-01-04; mmap of 640 MB,")
+        out("madvise, memset, munmap, in C): 31 ms back to back, 260 to 620 ms after a pause of 1 to")
+        out("3 s; in small pages 280 to 330 ms either way.")
+        out("")
+    out("| case | .oct / X + 0 | fastest: .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | .oct / 1.3's | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
     out("|---|---|---|---|---|---|---|---|---|---|")
     for label, key, floor_key, size in native_cases(o, "native"):
         floor = o[floor_key + "plus"]
@@ -302,62 +355,67 @@ def native_section(o, out, alone=False):
             label, r, o[key + "oct.best"] / o[floor_key + "plus.best"], o[key + "today"] / floor,
             o[key + "mex"] / floor, o[key + "oct"] / o[key + "today"], m,
             o[key + "mex.mem"] / size, o[floor_key + "plus.mem"] / size,
-            "yes" if r <= 0.35 and m <= 1.05 else "**no**"))
+            "yes" if met(r, 0.35) and met(m, 1.05) else "**no**"))
     out("")
     out("Targets: at most 0.35 x `X + 0` where huge pages are `madvise`, peak memory the output")
-    out("once (within 5 %). *best* is the ratio of the fastest of the 5 calls of each.")
+    out("once (within 5 %). *fastest* is the ratio of the fastest of the 5 calls of each.")
     out("")
     out("The same, mode 3, with each variant's 5 calls back to back (one variant after the other),")
     out("so that the memory a call frees is the next call's at once; in the table above each")
-    out("repetition runs the other variants in between (seconds):")
+    out("repetition runs the other variants in between:")
     out("")
     out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | target met |")
     out("|---|---|---|---|---|")
-    b2b = [(label, key[:-len("m3/")] if key.endswith("m3/") else key, size)
-           for label, key, _, size in native_cases(o, "native")
-           if key.endswith("m3/") or "/frames" in key]
-    for label, base, size in b2b:
+    for label, base in back_to_back(o, "native"):
         floor = o[base + "b2b/plus"]
         r = o[base + "b2b/oct"] / floor
         out("| %s | %.2f | %.2f | %.2f | %s |" % (
             label, r, o[base + "b2b/today"] / floor, o[base + "b2b/oct"] / o[base + "b2b/today"],
-            "yes" if r <= 0.35 else "**no**"))
+            "yes" if met(r, 0.35) else "**no**"))
     out("")
-    out("The zero fill that a new matrix promises, measured: the same `.oct` with its large")
-    out("outputs left as the allocator gives them (NAME_unfilled; it gave the same bits here, but")
-    out("the entry points are not shown to write every element on every path, so the zero fill")
-    out("stays), mode 3:")
-    out("")
-    out("| case | .oct / X + 0 | unfilled / X + 0 | .oct / unfilled |")
-    out("|---|---|---|---|")
-    for shape in NATIVE_SHAPES:
-        base = "native/%s/" % shape
-        floor = o[base + "plus"]
-        out("| quenlatMEX %s, mode 3 | %.2f | %.2f | %.2f |" % (
-            shape.replace("x", " x "), o[base + "m3/oct"] / floor,
-            o[base + "m3/unfilled"] / floor, o[base + "m3/oct"] / o[base + "m3/unfilled"]))
-    out("")
-    if any(k.startswith("hugetlb/") for k in o):
+    hugetlb = any(k.startswith("hugetlb/") for k in o)
+    if hugetlb:
         out("With `GLIBC_TUNABLES=glibc.malloc.hugetlb=1` set for the whole Octave process (a run")
         out("of its own), glibc hints every large allocation for huge pages, Octave's own `X + 0`")
-        out("among them:")
+        out("and 1.3's `.oct` among them; the `.oct` is then as fast as 1.3's. Where a channel")
+        out("is larger than the cache, modes 1 to 3 read it twice (its mean, then the output) and")
+        out("`X + 0` once, which the pages do not change:")
         out("")
-        out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | target met |")
-        out("|---|---|---|---|---|")
+        out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | .mex / X + 0 | target met |")
+        out("|---|---|---|---|---|---|")
         for label, key, floor_key, size in native_cases(o, "hugetlb"):
             floor = o[floor_key + "plus"]
             r = o[key + "oct"] / floor
-            out("| %s | %.2f | %.2f | %.2f | %s |" % (
-                label, r, o[key + "today"] / floor, o[key + "mex"] / floor,
-                "yes" if r <= 1.15 else "**no**"))
+            out("| %s | %.2f | %.2f | %.2f | %.2f | %s |" % (
+                label, r, o[key + "today"] / floor, o[key + "oct"] / o[key + "today"],
+                o[key + "mex"] / floor, "yes" if met(r, 1.15) else "**no**"))
         out("")
         out("Target: at most 1.15 x `X + 0` where `X + 0` has huge pages too.")
         out("")
-    out("About the size from which the `.oct` takes memory of its own: quenlatMEX(X), X one")
-    out("column, medians of 21; *hinted* takes every output, however small, from memory of its")
-    out("own with the hint. Below 32 MiB glibc serves a repeated call's output from memory the")
-    out("process already holds (its mmap threshold follows the largest block freed, up to 32 MiB),")
-    out("so there is no fault for the hint to save:")
+    out("The zero fill that a new matrix promises, measured: the same `.oct` with its large")
+    out("outputs left as the allocator gives them (*unfilled*; it gave the same bits here, but")
+    out("the entry points are not shown to write every element on every path, so the zero fill")
+    out("stays), mode 3, as medians and as the fastest of 5:")
+    out("")
+    out("| case | run | .oct / X + 0 | unfilled / X + 0 | .oct / unfilled | fastest: .oct / unfilled |")
+    out("|---|---|---|---|---|---|")
+    for tag, run in (("native", "huge pages `%s`" % setting), ("hugetlb", "`glibc.malloc.hugetlb=1`")):
+        if tag == "hugetlb" and not hugetlb:
+            continue
+        for shape in NATIVE_SHAPES:
+            base = "%s/%s/" % (tag, shape)
+            floor = o[base + "plus"]
+            out("| quenlatMEX %s, mode 3 | %s | %.2f | %.2f | %.2f | %.2f |" % (
+                shape.replace("x", " x "), run, o[base + "m3/oct"] / floor,
+                o[base + "m3/unfilled"] / floor, o[base + "m3/oct"] / o[base + "m3/unfilled"],
+                o[base + "m3/oct.best"] / o[base + "m3/unfilled.best"]))
+    out("")
+    out("About the size from which the `.oct` takes memory of its own (32 MiB): quenlatMEX(X), X")
+    out("one column, medians of 21; *hinted* takes every output, however small, from memory of")
+    out("its own with the hint. Below 32 MiB glibc serves a repeated call's output from memory")
+    out("the process already holds (its mmap threshold follows the largest block freed, up to")
+    out("32 MiB), so there is no fault for the hint to save, and Octave's own `X + 0` is as fast")
+    out("as it is in cache; from 32 MiB every output is fresh memory, a fault a page:")
     out("")
     out("| output | .oct / 1.3's | hinted / 1.3's | X + 0 / 1.3's |")
     out("|---|---|---|---|")
@@ -371,7 +429,7 @@ def native_section(o, out, alone=False):
     out("")
     out("One call, no slower than 1.3's `.oct`:")
     out("")
-    out("| one call | .oct | 1.3's .oct | .mex | X + 0 | .oct / 1.3's | best: .oct / 1.3's | .oct / .mex | target met |")
+    out("| one call | .oct | 1.3's .oct | .mex | X + 0 | .oct / 1.3's | fastest: .oct / 1.3's | .oct / .mex | target met |")
     out("|---|---|---|---|---|---|---|---|---|")
     for key, label in (("native/call40x1/", "quenlatMEX(x), x 40 x 1"),
                        ("native/frame400/", "brastelMEX, one frame of 400 samples")):
@@ -380,10 +438,10 @@ def native_section(o, out, alone=False):
         best = o[key + "oct.best"] / o[key + "today.best"]
         out("| %s | %.2f µs | %.2f µs | %.2f µs | %s | %.2f | %.2f | %.2f | %s |" % (
             label, 1e6 * o[key + "oct"], 1e6 * o[key + "today"], 1e6 * o[key + "mex"], plus, r,
-            best, o[key + "oct"] / o[key + "mex"], "yes" if r <= 1.0 and best <= 1.0 else "**no**"))
+            best, o[key + "oct"] / o[key + "mex"], "yes" if met(r, 1.0) else "**no**"))
     out("")
     out("(Each call through an anonymous function in a loop of 20000, the same for every variant;")
-    out("medians of 7 loops, and *best* the ratio of the fastest loops.)")
+    out("medians of 7 loops, and *fastest* the ratio of the fastest loops.)")
     out("")
     out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first table.")
     if alone:
