@@ -4,7 +4,7 @@ function precision_edges(n)
 % the exact variance of the same doubles (exact_variance.m):
 % - the range of the bounds: samples of magnitude c around 0 (variance c^2), just below and
 %   just above sqrt(realmax/n), about 1.34e154/sqrt(n), where the sum of the squares
-%   overflows, and samples whose squares are subnormal;
+%   overflows;
 % - the typical estimate far beyond the measured mean/std: timestamps about 1.7e9 s with a
 %   spread of 0.01 s, mean/std 1.7e11, 1e7 samples;
 % - quantized data: int16 counts times 2^-15, mean/std 15.8, N samples (6e7 unless given;
@@ -27,12 +27,6 @@ function precision_edges(n)
            c, f, m, c^2, v1, v2);
   end
   randn('state', 7);
-  x = 1e-160 * randn(1000, 1);
-  exact = exact_variance(x);
-  [~, v1] = quenlatMEX(x, 2);
-  printf('1e-160 * randn(1000, 1) (subnormal squares): variance %.4g, one call %.4g, error %.2g\n', ...
-         exact, v1, abs(v1 - exact) / exact);
-
   x = 1.7e9 + 0.01 * randn(1e7, 1);
   exact = exact_variance(x);
   [~, scale] = quenlatMEX(x);
