@@ -18,6 +18,8 @@
  *                                           the SPDX line, which stays first, so that help
  *                                           shows the comment after the function line
  *
+ * The help opens with the function's name as it is called (for brastelMEX, whose usage text
+ * says brastel, a line of its own before the usage text), then the usage text as printed.
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out. CODE.m...: the M version's functions, after the help text (the
  * M version runs where no compiled file is there); their SPDX lines are left out, as the
@@ -173,6 +175,18 @@ std::string messageFunction(const Message (&messages)[N])
     return out + "    otherwise\n      error('no message %s', id);\n  end\nend\n";
 }
 
+// The first line of the help: the function's name as it is called, then the title of its
+// usage text, the line that lookfor reads. A usage text that opens with another name (brastel
+// for brastelMEX) gets this line before it; one that opens with the name is its own first line.
+std::string titleLine(const std::string& name, const std::string& usage)
+{
+    const size_t start = usage.find_first_not_of(" \t\n");
+    if (usage.compare(start, name.size() + 1, name + " ") == 0) {
+        return "";
+    }
+    return " " + name + "   " + description(usage) + "\n";
+}
+
 // The help file of the function NAME whose usage text is USAGE and messages MESSAGES.
 template <size_t N, size_t M>
 std::string helpFile(const std::string& name, const char* const (&usage)[N],
@@ -182,8 +196,9 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (NAME_fallback.m beside its sources), given the call
     // as the compiled entry point gets it.
+    const std::string text = usageAsPrinted<std::string>(usage);
     return spdxLine + std::string("\nfunction varargout = ") + name + "(varargin)\n" +
-           commented(usageAsPrinted<std::string>(usage)) + commented(notes) + copyright +
+           commented(titleLine(name, text) + text) + commented(notes) + copyright +
            "varargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageFunction(usage) +
            messageFunction(messages);
 }
