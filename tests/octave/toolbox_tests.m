@@ -90,9 +90,10 @@ function results = toolbox_tests(folder)
       path(saved);
       [~, ~, kind] = fileparts(compiledFile);
       if any(strcmp(kind, {'.mex', '.oct'}))
-        % The M file sourced by its path (as run does) beside the compiled file: the notice
-        % names that file and says that clear gives it back.
-        copyfile(compiledFile, alone);
+        % The M file sourced by its path (as run does) beside the compiled file (a copy of
+        % the file a link names, as in the unpacked release): the notice names that file and
+        % says that clear gives it back.
+        copyfile(canonicalize_file_name(compiledFile), fullfile(alone, [name kind]));
         addpath(alone);
         clear(name);
         source(fullfile(alone, [name '.m']));
