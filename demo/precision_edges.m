@@ -20,20 +20,15 @@ function precision_edges(n)
   for f = [0.99 1.01]
     c = f * sqrt(realmax / m);
     x = c * repmat([1; -1], m / 2, 1);
-    [~, v1] = quenlatMEX(x, 2);
-    [y, ~] = quenlatMEX(x, 1);
-    [~, v2] = quenlatMEX(y, 2);
+    [v1, v2] = variances(x);
     printf('|x| = %.4g = %.2f * sqrt(realmax/%d): variance %.4g, one call %.4g, two calls %.4g\n', ...
            c, f, m, c^2, v1, v2);
   end
   randn('state', 7);
   x = 1.7e9 + 0.01 * randn(1e7, 1);
   exact = exact_variance(x);
-  [~, scale] = quenlatMEX(x);
-  [c, ~] = quenlatMEX(x, 1);
-  [~, v2] = quenlatMEX(c, 2);
-  clear c;
-  e1 = abs(scale(2) - exact) / exact;
+  [v1, v2] = variances(x);
+  e1 = abs(v1 - exact) / exact;
   printf(['timestamps, 1e7 about 1.7e9, mean/std %.2g: one call %.2g (%.3g times the ' ...
           'estimate, %.2g the bound), two calls %.2g, var(x, 1) %.2g\n'], ...
          mean(x) / sqrt(exact), e1, e1 / estimate(x), e1 / bound(x), ...
@@ -47,12 +42,17 @@ function precision_edges(n)
   exact = exact_variance((low - 1 + levels) * 2^-15, counts(levels));
   x = k * 2^-15;
   clear k;
-  [~, scale] = quenlatMEX(x);
-  [c, ~] = quenlatMEX(x, 1);
-  [~, v2] = quenlatMEX(c, 2);
-  clear c;
-  e1 = abs(scale(2) - exact) / exact;
+  [v1, v2] = variances(x);
+  e1 = abs(v1 - exact) / exact;
   printf(['int16 counts * 2^-15, n %d, mean/std 15.8: one call %.2g (%.0f times the estimate, ' ...
           '%.2g the bound), two calls %.2g\n'], n, e1, e1 / estimate(x), e1 / bound(x), ...
          abs(v2 - exact) / exact);
+end
+
+% The variance of one call and that of two calls.
+function [one, two] = variances(x)
+  [~, scale] = quenlatMEX(x);
+  one = scale(2);
+  [c, ~] = quenlatMEX(x, 1);
+  [~, two] = quenlatMEX(c, 2);
 end
