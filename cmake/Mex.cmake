@@ -356,9 +356,11 @@ function(add_octave_mex name)
         OUTPUT ${oct_output}
         COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
                 ${MKOCTFILE} -DMEXAPI_OCTAVE -I${PROJECT_SOURCE_DIR}/src/mexapi -I${layer}
-                -o ${oct_output} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp ${sources}
+                -o ${oct_output} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp
+                ${layer}/help_beside.cpp ${sources}
         WORKING_DIRECTORY ${oct_work}
         DEPENDS ${sources} ${local_headers} ${layer}/${name}_oct.cpp ${layer}/octave_host.cpp
+                ${layer}/help_beside.cpp
                 ${layer_headers}
         COMMENT "mkoctfile ${name}.oct"
         VERBATIM)
