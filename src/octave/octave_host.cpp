@@ -4,7 +4,7 @@
  *
  * An input is the caller's octave_value, read in place: mxGetPr hands over the doubles of
  * the value itself (a range or a diagonal matrix is made full once, as it has no such
- * data). An output is a Matrix that Octave creates (and zero-fills, as it does every new
+ * data). An output is an NDArray that Octave creates (and zero-fills, as it does every new
  * array); the entry point writes into it, and it is handed back as the function's value,
  * never copied. Each rule follows Octave's MEX interface: what counts as numeric or logical,
  * what mxGetScalar reads of each class, the sizes of empty and N-D arrays (the columns fold
