@@ -141,6 +141,11 @@ void mexErrMsgTxt(const char* message) { error("%s: %s", octaveFunctionName, mes
 octave_value_list callMexFunction(const octave_value_list& args, int nargout)
 {
     // As Octave's MEX interface: one output slot even when no output is requested.
+    // The slots live on the stack up to 8 a side, which holds every call the entry points
+    // take (5 inputs and 2 outputs at most), so that an ordinary call allocates nothing but
+    // its outputs and its error path has nothing more to free; a longer argument list, which
+    // Octave passes whole and the entry point answers with its usage text or an error, takes
+    // its slots from the heap.
     enum { slotsOnStack = 8 };
     const int nrhs = args.length();
     const int nlhs = nargout;
