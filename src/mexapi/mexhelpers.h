@@ -133,26 +133,15 @@ static inline const char* messageWithMarks(char* buffer, size_t capacity, const 
 static inline const char* messageWithNumbers(char* buffer, size_t capacity, const char* text,
                                              const uint64_t* values, size_t count)
 {
-    static const uint64_t powers[20] = {10000000000000000000u,
-                                        1000000000000000000u,
-                                        100000000000000000u,
-                                        10000000000000000u,
-                                        1000000000000000u,
-                                        100000000000000u,
-                                        10000000000000u,
-                                        1000000000000u,
-                                        100000000000u,
-                                        10000000000u,
-                                        1000000000u,
-                                        100000000u,
-                                        10000000u,
-                                        1000000u,
-                                        100000u,
-                                        10000u,
-                                        1000u,
-                                        100u,
-                                        10u,
-                                        1u};
+    // 10^19 down to 10^0, four a line.
+    // clang-format off
+    static const uint64_t powers[20] = {
+        10000000000000000000u, 1000000000000000000u, 100000000000000000u, 10000000000000000u,
+        1000000000000000u,     100000000000000u,     10000000000000u,     1000000000000u,
+        100000000000u,         10000000000u,         1000000000u,         100000000u,
+        10000000u,             1000000u,             100000u,             10000u,
+        1000u,                 100u,                 10u,                 1u};
+    // clang-format on
     size_t next = 0;
     return messageWithMarks(buffer, capacity, text, 'u', [&](char* shown) {
         if (next == count) {
