@@ -228,10 +228,16 @@ std::string wrapped(const std::string& text, size_t width)
 }
 
 // The second line is the version line in the form ver reads. FILES names the extension of
-// each platform: ".mexw64 and .mexw32 (Windows), ...".
+// each platform: ".mexw64 and .mexw32 (Windows), ..."; EMULATED those whose files the tests
+// run under emulation (".mexmaca64"), if any.
 std::string contentsText(const std::string& version, const std::string& date,
-                         const std::string& files)
+                         const std::string& files, const std::string& emulated)
 {
+    const std::string emulation =
+        emulated.empty() ? std::string(" No")
+                         : " The " + emulated +
+                               " files are tested in our own loader under emulation, not in "
+                               "MATLAB itself; no";
     return "% Signal toolbox: compiled channel normalization and framing\n"
            "% Version " +
            version + " " + date +
@@ -244,9 +250,9 @@ std::string contentsText(const std::string& version, const std::string& date,
            description(usageAsPrinted<std::string>(brastelUsage)) +
            "\n"
            "%\n" +
-           wrapped("MATLAB picks the compiled file of its platform by extension: " + files +
-                       ". The .mexmaca64 files are tested in our own loader under emulation, "
-                       "not in MATLAB itself; no MATLAB file is tested in MATLAB. Elsewhere "
+           wrapped("MATLAB picks the compiled file of its platform by extension: " + files + "." +
+                       emulation +
+                       " MATLAB file is tested in MATLAB. Elsewhere "
                        "quenlatMEX.m and brastelMEX.m run an M version of each function. "
                        "README.md beside this file says more (in the Octave package: "
                        "doc/README.md in the package's folder).",
@@ -254,20 +260,21 @@ std::string contentsText(const std::string& version, const std::string& date,
 }
 
 std::string contentsFile(const std::string& version, const std::string& date,
-                         const std::string& files)
+                         const std::string& files, const std::string& emulated)
 {
     // The licence goes last here, after the copyright, for the first lines are not free: the
     // first two lines of Contents.m are the toolbox's name and version, which ver reads.
-    return contentsText(version, date, files) + copyright + spdxLine;
+    return contentsText(version, date, files, emulated) + copyright + spdxLine;
 }
 
 // The toolbox's own function: the contents page as its help text, then the version and, when
 // no output is asked for, where each function resolves.
 std::string toolboxFile(const std::string& name, const std::string& version,
-                        const std::string& date, const std::string& files)
+                        const std::string& date, const std::string& files,
+                        const std::string& emulated)
 {
     return spdxLine + std::string("\nfunction v = ") + name + "()\n" +
-           contentsText(version, date, files) + "%\n" +
+           contentsText(version, date, files, emulated) + "%\n" +
            wrapped("v = " + name + "() returns the version of the toolbox, '" + version + "'. " +
                        name +
                        " alone prints it, and the file that each function "
@@ -317,10 +324,10 @@ int main(int argc, char** argv)
         }
         text = quenlat ? helpFile(argv[1], quenlatUsage, quenlatMessages, notes, code)
                        : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
-    } else if (argc == 6 && std::strcmp(argv[1], "Contents") == 0) {
-        text = contentsFile(argv[3], argv[4], argv[5]);
-    } else if (argc == 7 && std::strcmp(argv[1], "Toolbox") == 0) {
-        text = toolboxFile(argv[3], argv[4], argv[5], argv[6]);
+    } else if (argc == 7 && std::strcmp(argv[1], "Contents") == 0) {
+        text = contentsFile(argv[3], argv[4], argv[5], argv[6]);
+    } else if (argc == 8 && std::strcmp(argv[1], "Toolbox") == 0) {
+        text = toolboxFile(argv[3], argv[4], argv[5], argv[6], argv[7]);
     } else if (argc == 4 && std::strcmp(argv[1], "Copy") == 0) {
         std::string source;
         if (!appendLines(argv[3], {}, source)) {
@@ -330,8 +337,8 @@ int main(int argc, char** argv)
         text = source.rfind(spdx, 0) == 0 ? spdx + "\n" + source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
-                             "       mkhelp Contents OUTPUT.m VERSION DATE FILES\n"
-                             "       mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES\n"
+                             "       mkhelp Contents OUTPUT.m VERSION DATE FILES EMULATED\n"
+                             "       mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES EMULATED\n"
                              "       mkhelp Copy OUTPUT.m SOURCE.m\n");
         return 2;
     }

@@ -19,9 +19,11 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
 %   text names it, and warns when that is not the release of the case table.
 %
 %   quenlatbrastel_selftest(NAME) checks one function, NAME 'quenlatMEX' or 'brastelMEX'.
-%   [passed, failed] = quenlatbrastel_selftest(...) returns the counts instead and raises
-%   nothing, and [passed, failed, results] = ... returns one struct per case (name, ok, why)
-%   and prints nothing. table = quenlatbrastel_selftest('table') returns the table as read.
+%   [passed, failed] = quenlatbrastel_selftest(...) prints the same report and returns the
+%   counts, with no error whatever they are (passed = ... returns the first alone), and
+%   [passed, failed, results] = ... returns one struct per case (name, ok, why) too and
+%   prints nothing. table = quenlatbrastel_selftest('table') returns the table as read.
+%   In Octave, pkg test quenlatbrastel runs it too (the test block at the end of this file).
 %
 %   Please report a failing case with all that it prints.
 
@@ -86,7 +88,9 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
       fprintf('%s\n', resolved{i});
     end
     if skipped > 0
-      fprintf('(%d cases need the toolbox''s own test host, which can refuse a matrix, and are not run here)\n', skipped);
+      fprintf(['(%d more cases of the table are for the toolbox''s own test host alone, which ' ...
+               'can refuse to create a matrix: no other host runs them, and this install ' ...
+               'lacks nothing)\n'], skipped);
     end
     fprintf('%d passed, %d failed\n', nPassed, nFailed);
   end
@@ -436,3 +440,9 @@ function s = unescaped(text)
     i = i + 1;
   end
 end
+
+% pkg test runs the whole table against the functions Octave loads, as a user's call does.
+%!test
+%! [passed, failed] = quenlatbrastel_selftest ();
+%! assert (failed, 0);
+%! assert (passed > 0);

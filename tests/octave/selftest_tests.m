@@ -8,7 +8,9 @@ function results = selftest_tests(broken)
 % gives it), and say so in its counts, and called with no output it must end with an
 % error; with no function on the path at all it must fail in the same way; with the
 % functions in a private folder beside it, it must name them and pass; and it must warn of a
-% function whose usage text names another release than the table.
+% function whose usage text names another release than the table; with a table that holds
+% no case it must end with an error, called with no output. Called with one output it
+% returns the count of passed rows, prints the same and raises nothing.
   results = struct('name', {}, 'ok', {});
   [text, passed, failed] = selftest_output();
   table = quenlatbrastel_selftest('table');
@@ -34,6 +36,16 @@ function results = selftest_tests(broken)
     results(end+1) = result(['selftest: names the file of ' fn{1}], ...
         ~isempty(strfind(text, sprintf('%s: %s', fn{1}, which(fn{1})))));
   end
+  onePassed = -1;
+  oneError = '';
+  try
+    oneText = evalc('onePassed = quenlatbrastel_selftest();');
+  catch err
+    oneText = '';
+    oneError = err.message;
+  end
+  results(end+1) = result('selftest with one output: the count passed, the same report, no error', ...
+      isempty(oneError) && onePassed == rows && strcmp(oneText, text));
   if nargin < 1
     return;
   end
@@ -151,6 +163,34 @@ function results = selftest_tests(broken)
   results(end+1) = result('selftest: warns of a file of another release', ...
       strcmp(id, 'quenlatbrastel_selftest:release') && ~isempty(strfind(warned, 'release 0.0.1')) && ...
       ~isempty(strfind(warned, release{1})));
+
+  % A table that names both functions and holds no case of either: nothing runs.
+  empty = [broken '-empty'];
+  mkdir(empty);
+  unwind_protect
+    copyfile(fullfile(home, 'quenlatbrastel_selftest.m'), empty);
+    lines = strsplit(fileread(fullfile(home, 'quenlatbrastel_cases.txt')), "\n");
+    keep = true(size(lines));
+    inCase = false;
+    for i = 1:numel(lines)
+      word = strtok(lines{i}, ' ');
+      inCase = inCase || strcmp(word, 'case');
+      keep(i) = ~inCase;
+      inCase = inCase && ~strcmp(word, 'end');
+    end
+    fid = fopen(fullfile(empty, 'quenlatbrastel_cases.txt'), 'w');
+    fputs(fid, strjoin(lines(keep), "\n"));
+    fclose(fid);
+    [emptyText, emptyPassed, emptyFailed, emptyError] = selftest_in(empty, saved);
+  unwind_protect_cleanup
+    path(saved);
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(empty, 's');
+  end_unwind_protect
+  results(end+1) = result('selftest on a table with no case: 0 passed, 0 failed, and an error', ...
+      emptyPassed == 0 && emptyFailed == 0 && any(~keep) && ...
+      ~isempty(strfind(emptyText, sprintf('\n0 passed, 0 failed\n'))) && ...
+      strcmp(emptyError, 'quenlatbrastel_selftest: no case passed'));
 end
 
 % The self-check with FOLDER first on the path, the functions read afresh (selftest_output,
