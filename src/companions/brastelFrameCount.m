@@ -1,6 +1,6 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function nFrames = brastelFrameCount(nSamples, blockSize, hopSize)
-% brastelFrameCount  Count the frames that fit in a signal, as brastelFrames makes them.
+% brastelFrameCount  Count the frames that fit in a signal, as brastelFrames cuts them.
 %
 %   nFrames = brastelFrameCount(nSamples, blockSize, hopSize)
 %

@@ -1,6 +1,6 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function [out, scale] = quenlatOmitNaN(input, normFlag)
-% quenlatOmitNaN  Normalize channels over their samples that are not NaN, in two calls.
+% quenlatOmitNaN  Normalize channels over their non-NaN samples, in two calls.
 %
 %   [out, scale] = quenlatOmitNaN(input, normFlag)
 %
