@@ -17,8 +17,7 @@ function [out, scale] = quenlatOmitNaN(input, normFlag)
 %   samples are kept (make them NaN first to skip them: x(isinf(x)) = NaN). Integer,
 %   single and logical data are taken as double (exactly).
 %
-%   A constant channel gets the variance 0 (a tiny one of either sign on some long
-%   channels) and out Inf or NaN; k = v <= 1e-20 * mu.^2; out(:, k) = 0 makes it 0.
+%   A constant channel gives NaN in mode 3: out(:, scale(2,:) <= 1e-20*scale(1,:).^2) = 0 zeroes it.
 %
 %   Frames of a record with gaps (brastelFrames) keep NaN at the gap's samples alone, even
 %   where the window is 0: [~, s] = quenlatMEX(frames) then flags exactly the frames that

@@ -318,14 +318,14 @@ std::string member(const std::string& name, const Signature& s)
 // NAME(x, y)", and its hints (kinds and purposes, or those of the compiled function its
 // hint names); complete is false, with a message, where the file has no such line or an
 // input has no hint.
-Signature companion(const char* file, const std::vector<std::pair<std::string, Signature>>& compiled,
+Signature companion(const char* file,
+                    const std::vector<std::pair<std::string, Signature>>& compiled,
                     std::string& name)
 {
     Signature s;
     std::ifstream in(file, std::ios::binary);
     std::string line;
-    while (std::getline(in, line) && line.rfind("function ", 0) != 0) {
-    }
+    while (std::getline(in, line) && line.rfind("function ", 0) != 0) {}
     const size_t equals = line.find('=');
     const size_t open = line.find('(');
     const size_t close = line.rfind(')');
@@ -347,7 +347,9 @@ Signature companion(const char* file, const std::vector<std::pair<std::string, S
                          name.c_str());
             return s;
         }
-        Argument a{input, hint->purpose ? hint->purpose : "", {},
+        Argument a{input,
+                   hint->purpose ? hint->purpose : "",
+                   {},
                    hint->kind && std::strcmp(hint->kind, "ordered") == 0};
         for (const auto& f : compiled) {
             for (const Argument& same : f.second.inputs) {
@@ -373,9 +375,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mksignatures OUTPUT.json COMPANION.m...\n");
         return 2;
     }
-    std::vector<std::pair<std::string, Signature>> functions = {
-        {"quenlatMEX", signature(printedLines(quenlatUsage))},
-        {"brastelMEX", signature(printedLines(brastelUsage))}};
+    std::vector<std::pair<std::string, Signature>> functions =
+        {{"quenlatMEX", signature(printedLines(quenlatUsage))},
+         {"brastelMEX", signature(printedLines(brastelUsage))}};
     if (!functions[0].second.complete || !functions[1].second.complete) {
         std::fprintf(stderr, "mksignatures: a usage text has no USAGE line of the form "
                              "\"outputs = name(inputs)\", or an input has no line of its own\n");

@@ -17,22 +17,36 @@ function results = companions_tests(demo)
   % The mistakes of the two trials, and a few more: the call, the parameter the message
   % must begin with, and what else it must say (the value in full, the remedy).
   mistakes = {
-    'the frame length in seconds', @() brastelFrames(x, 0.025, 160, w), 'blockSize', {'0.025 is not', 'round(seconds * fs)'}
-    'the hop in seconds', @() brastelFrames(x, 400, 0.010, w), 'hopSize', {'0.01 is not', 'round(seconds * fs)'}
-    'a window longer than the frame', @() brastelFrames(x, 400, 160, ones(512, 1)), 'window', {'= 400 samples', 'it holds 512', 'frame''s length'}
-    'the window and nFrames swapped', @() brastelFrames(x, 400, 160, 98, w), 'brastelFrames takes', {'leave out nFrames'}
-    'nFrames as the window', @() brastelFrames(x, 400, 160, 98), 'window', {'it holds 1', 'is it nFrames?'}
-    'the overlap fraction as the hop', @() brastelFrames(x, 400, 0.5, w), 'hopSize', {'0.5 is not', 'round((1 - f) * blockSize)'}
-    'a size made by float arithmetic', @() brastelFrames(day, 3600 * (1 / (0.1 * 0.1)), 360000, ones(360000, 1)), 'blockSize', {'359999.99999999994 is not', 'within 1 ulp of 360000', 'round(seconds * fs)'}
-    'a float32 interval, a size not whole', @() brastelFrameCount(8640000, 3600 / double(single(0.01)), 1800 / double(single(0.01))), 'blockSize', {'360000.00804', 'round(seconds * fs)'}
-    'a frame longer than the signal', @() brastelFrames(x(1:300), 400, 160, w), 'blockSize', {'400 samples', 'holds 300', 'shorter frame'}
+    'the frame length in seconds', @() brastelFrames(x, 0.025, 160, w), ...
+        'blockSize', {'0.025 is not', 'round(seconds * fs)'}
+    'the hop in seconds', @() brastelFrames(x, 400, 0.010, w), ...
+        'hopSize', {'0.01 is not', 'round(seconds * fs)'}
+    'a window longer than the frame', @() brastelFrames(x, 400, 160, ones(512, 1)), ...
+        'window', {'= 400 samples', 'it holds 512', 'frame''s length'}
+    'the window and nFrames swapped', @() brastelFrames(x, 400, 160, 98, w), ...
+        'brastelFrames takes', {'leave out nFrames'}
+    'nFrames as the window', @() brastelFrames(x, 400, 160, 98), ...
+        'window', {'it holds 1', 'is it nFrames?'}
+    'the overlap fraction as the hop', @() brastelFrames(x, 400, 0.5, w), ...
+        'hopSize', {'0.5 is not', 'round((1 - f) * blockSize)'}
+    'a size made by float arithmetic', @() brastelFrames(day, 3600 * (1 / (0.1 * 0.1)), 360000, ones(360000, 1)), ...
+        'blockSize', {'359999.99999999994 is not', 'within 1 ulp of 360000', 'round(seconds * fs)'}
+    'a float32 interval, a size not whole', @() brastelFrameCount(8640000, 3600 / double(single(0.01)), 1800 / double(single(0.01))), ...
+        'blockSize', {'360000.00804', 'round(seconds * fs)'}
+    'a frame longer than the signal', @() brastelFrames(x(1:300), 400, 160, w), ...
+        'blockSize', {'400 samples', 'holds 300', 'shorter frame'}
     'a hop of 0', @() brastelFrames(x, 400, 0, w), 'hopSize', {'1 or more', '0 is not'}
-    'a negative frame length', @() brastelFrameCount(1000, -400, 160), 'blockSize', {'1 or more', '-400 is not'}
+    'a negative frame length', @() brastelFrameCount(1000, -400, 160), ...
+        'blockSize', {'1 or more', '-400 is not'}
     'a size of Inf', @() brastelFrameCount(Inf, 400, 160), 'nSamples', {'Inf is not', 'numel(x)'}
-    'a size as text', @() brastelFrames(x, '400', 160, w), 'blockSize', {'one real number', 'a 1x3 char'}
-    'two sizes', @() brastelFrames(x, [400 160], 160, w), 'blockSize', {'one real number', 'a 1x2 double'}
-    'a blockSize beyond 2^31 - 1', @() brastelFrameCount(2^32, 2^31, 1), 'blockSize', {'2147483647 or less', '2147483648 is not'}
-    'channels as a matrix', @() brastelFrames([x x], 400, 160, w), 'input', {'16000x2', 'input(:, k)'}
+    'a size as text', @() brastelFrames(x, '400', 160, w), ...
+        'blockSize', {'one real number', 'a 1x3 char'}
+    'two sizes', @() brastelFrames(x, [400 160], 160, w), ...
+        'blockSize', {'one real number', 'a 1x2 double'}
+    'a blockSize beyond 2^31 - 1', @() brastelFrameCount(2^32, 2^31, 1), ...
+        'blockSize', {'2147483647 or less', '2147483648 is not'}
+    'channels as a matrix', @() brastelFrames([x x], 400, 160, w), ...
+        'input', {'16000x2', 'input(:, k)'}
     'a complex signal', @() brastelFrames(complex(x, 1), 400, 160, w), 'input', {'complex double'}
     'a normFlag of 1.5', @() quenlatOmitNaN(x, 1.5), 'normFlag', {'0, 1, 2 or 3', 'it is 1.5'}
     'a normFlag as text', @() quenlatOmitNaN(x, '3'), 'normFlag', {'it is a 1x1 char'}
