@@ -20,6 +20,10 @@ function [frames, nFrames] = brastelFrames(input, blockSize, hopSize, window, va
 %   A NaN sample stays NaN in each frame that holds it, at that sample alone (0 * NaN is
 %   NaN, so a zero of the window keeps it too), and makes no other value NaN.
 %
+%   The frames are columns, and so is what is computed per frame (a spectrum): to normalize
+%   features across the frames, give quenlatOmitNaN or quenlatMEX one row per frame, F.'
+%   (F itself would normalize each frame across its features, with no error).
+%
 %   Example:
 %     fs = 16000;  x = sin(2*pi*440*(0:fs-1)' / fs);   % 1 s at 16 kHz
 %     w = 0.54 - 0.46*cos(2*pi*(0:399)' / 399);        % Hamming, as hamming(400)
