@@ -10,7 +10,9 @@ function results = selftest_tests(broken)
 % functions in a private folder beside it, it must name them and pass; and it must warn of a
 % function whose usage text names another release than the table; with a table that holds
 % no case it must end with an error, called with no output. Called with one output it
-% returns the count of passed rows, prints the same and raises nothing.
+% returns the count of passed rows, prints the same and raises nothing. The companions' rows
+% (quenlatOmitNaN, brastelFrames, brastelFrameCount) run beside the table's where the
+% companions are found, and pass on the broken copy too: none meets the changed message.
   results = struct('name', {}, 'ok', {});
   [text, passed, failed] = selftest_output();
   table = quenlatbrastel_selftest('table');
@@ -28,6 +30,17 @@ function results = selftest_tests(broken)
       rows = rows + isempty(table.functions{i}.cases{c}.testhost);
     end
   end
+  table_rows = rows;
+  [~, ~, all] = quenlatbrastel_selftest();
+  companions = {'quenlatOmitNaN', 'brastelFrames', 'brastelFrameCount'};
+  own = 0;
+  for i = 1:numel(companions)
+    own = own + sum(strncmp({all.name}, [companions{i} ': '], numel(companions{i}) + 2));
+    results(end+1) = result(['selftest: names the file of ' companions{i}], ...
+        ~isempty(strfind(text, sprintf('%s: %s\n', companions{i}, which(companions{i})))));
+  end
+  results(end+1) = result('selftest: the companions'' rows run', own >= 20);
+  rows = table_rows + own;
   results(end+1) = result('selftest: every row passes', ...
       failed == 0 && passed == rows && ~isempty(strfind(text, sprintf('\n%d passed, 0 failed\n', rows))));
   results(end+1) = result('selftest: names the host and the platform', ...
@@ -94,14 +107,15 @@ function results = selftest_tests(broken)
     results(end+1) = result('selftest: the message found once in the compiled file', numel(at) == 1);
     [text, passed, failed, brokenError] = selftest_in(broken, saved);
 
-    % No function on the path: the self-check and its table alone.
+    % No function on the path: the self-check and its table alone (no companion either).
     delete(fullfile(broken, '*MEX.*'));
     rmpath(home);
     [noneText, nonePassed, noneFailed, noneError] = selftest_in(broken, saved);
 
     % The functions in private/ beside the self-check, which `which` cannot name.
     mkdir(fullfile(broken, 'private'));
-    for file = {['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m'}
+    for file = [{['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m'}, ...
+                strcat(companions, '.m')]
       copyfile(fullfile(home, file{1}), fullfile(broken, 'private'));
     end
     rmpath(home);
@@ -125,8 +139,8 @@ function results = selftest_tests(broken)
   results(end+1) = result('selftest on a broken copy, no output: ends with an error', ...
       strcmp(brokenError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', n, rows)));
   results(end+1) = result('selftest with no function: every row fails, with an error', ...
-      nonePassed == 0 && noneFailed == rows && ...
-      strcmp(noneError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', rows, rows)) && ...
+      nonePassed == 0 && noneFailed == table_rows && ...
+      strcmp(noneError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', table_rows, table_rows)) && ...
       ~isempty(strfind(noneText, 'quenlatMEX: not found on the path, no usage text')));
   private = fullfile(broken, 'private');
   results(end+1) = result('selftest on private copies: names them and passes, with no error', ...
