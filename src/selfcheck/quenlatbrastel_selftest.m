@@ -58,12 +58,14 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
                 'quenlatbrastel_selftest: %s: the file is not of release %s, that of the case table (%s)', ...
                 f.name, expected, release);
       end
+      ran = 0;
       for c = 1:numel(f.cases)
         one = f.cases{c};
         if ~isempty(one.testhost)
           skipped = skipped + 1;
           continue;
         end
+        ran = ran + 1;
         why = runCase(f, one);
         results(end + 1) = struct('name', [f.name ': ' one.name], 'ok', isempty(why), 'why', why);
         if ~isempty(why) && ~quiet
@@ -71,7 +73,11 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
         end
       end
       % The companions over this function, each row against the function's own results,
-      % where the function runs (its own rows say why not) and the companion is found.
+      % where the function runs (its own rows say why not), the table held cases of it that
+      % ran (a table without them is no install to check), and the companion is found.
+      if ran == 0
+        continue;
+      end
       try
         rows = companionCases(f.name);
       catch

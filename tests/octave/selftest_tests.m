@@ -178,7 +178,8 @@ function results = selftest_tests(broken)
       strcmp(id, 'quenlatbrastel_selftest:release') && ~isempty(strfind(warned, 'release 0.0.1')) && ...
       ~isempty(strfind(warned, release{1})));
 
-  % A table that names both functions and holds no case of either: nothing runs.
+  % A table that names both functions and holds no case of either: nothing runs, the
+  % companions' rows neither.
   empty = [broken '-empty'];
   mkdir(empty);
   unwind_protect
