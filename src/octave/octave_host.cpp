@@ -4,16 +4,18 @@
  *
  * An input is the caller's octave_value, read in place: mxGetPr hands over the doubles of
  * the value itself (a range or a diagonal matrix is made full once, as it has no such
- * data). An output is an NDArray that Octave creates (and zero-fills, as it does every new
- * array); the entry point writes into it, and it is handed back as the function's value,
- * never copied. Each rule follows Octave's MEX interface: what counts as numeric or logical,
- * what mxGetScalar reads of each class, the sizes of empty and N-D arrays (the columns fold
- * every dimension after the first), and the error's "name: " in front of the message.
+ * data). An output is an array of zeros that the layer creates (octave_output.cpp: a large
+ * one in memory that can take huge pages); the entry point writes into it, and it is handed
+ * back as the function's value, never copied. Each rule follows Octave's MEX interface:
+ * what counts as numeric or logical, what mxGetScalar reads of each class, the sizes of
+ * empty and N-D arrays (the columns fold every dimension after the first), and the error's
+ * "name: " in front of the message.
  *
  * The entry point stores every matrix it creates in its output slot at once, so the slots
  * hold everything there is to hand back, or to free when mexErrMsgTxt ends the call.
  */
 #include "octave_host.h"
+#include "octave_output.h"
 
 #include <cstdarg>
 #include <new>
@@ -116,8 +118,7 @@ mxArray_tag* mxCreateDoubleMatrix(mexapi_size rows, mexapi_size cols, int /* rea
     // raises for it. The entry points pass counts below 2^31, so the size in bytes cannot
     // overflow.
     try {
-        return new mxArray_tag{nullptr,
-                               NDArray(dim_vector((octave_idx_type)rows, (octave_idx_type)cols)),
+        return new mxArray_tag{nullptr, createOutput((octave_idx_type)rows, (octave_idx_type)cols),
                                true};
     } catch (const std::bad_alloc&) {
         error("%s: failed to allocate %llu bytes of memory", octaveFunctionName,
