@@ -4,7 +4,7 @@
 % each call, its output and the peak and the lasting growth of memory above what the
 % process held before it: quenlatMEX and a compiled function that only copies its input
 % (bench/floorMEX.cpp, which make bench builds into build/linux64/bench/octave) on 2e7 x 1,
-% brastelMEX beside the index idiom. DIST may be a folder of the help files alone, for the
+% brastelMEX beside the index idiom; the means alone, from the second output and from mean. DIST may be a folder of the help files alone, for the
 % M versions. Then a power spectrum of 20 minutes at 16 kHz, the
 % record framed whole against frames in blocks of 2000, with the time of each. The
 % README's figures, after make bench:
@@ -19,6 +19,8 @@ function memory_cost(dist, floordir)
   n = floor((numel(X) - B) / H) + 1;
   peak('quenlatMEX(X), X 2e7 x 1', @() quenlatMEX(X));
   peak('quenlatMEX(X, 1)', @() quenlatMEX(X, 1));
+  peak('[~, m] = quenlatMEX(X, 1), the means', @() means(X));
+  peak('mean(X)', @() mean(X));
   peak('floorMEX(X), a copy', @() floorMEX(X));
   peak('X - 1, an expression', @() X - 1);
   peak('brastelMEX(X, 512, 256, w, n)', @() brastelMEX(X, B, H, w, n));
@@ -59,6 +61,11 @@ function peak(label, f)
   printf('%-40s output %6.1f MiB, peak %6.1f MiB, kept %6.1f MiB\n', label, ...
          numel(y) * 8 / 2^20, (status('VmHWM') - before) / 1024, ...
          (status('VmRSS') - before) / 1024);
+endfunction
+
+% The second output alone: the call still makes its first.
+function m = means(X)
+  [~, m] = quenlatMEX(X, 1);
 endfunction
 
 function reset()

@@ -98,7 +98,12 @@ def mversion_section(o, out, alone=False, runs=None):
     out("output and temporaries come fresh or reuse what an earlier call freed depends on the")
     out("calls before it: the first row, a loop of the compiled function and then one of the")
     out("M version at the start of a session, as a user may time them, is not the same call")
-    out("as the interleaved row of 1e6 samples further down. `mversion_bench` prints the page")
+    out("as the interleaved row of 1e6 samples further down. From 1e6 samples on, the ranges")
+    out("do not come back from one set of runs to another: an audit ran the same script on the")
+    out("same code and found brastelMEX at 1e6 samples 13.5 to 23.4 in the interleaved row and")
+    out("8.1 to 13.5 in the first row, against 7.0 to 7.2 and 22.5 to 27.9 in the runs of")
+    out("2026-12-25. There memory reuse decides, by a factor of up to 3 either way: take the")
+    out("M version as 7 to 28 times the compiled call at 1e6 samples. `mversion_bench` prints the page")
     out("faults per call beside each time. This table alone prints, after `make`, with")
     out("`octave --eval \"addpath('bench'); mversion_bench('dist')\"` (about a minute).")
     if alone:

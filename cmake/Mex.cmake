@@ -314,54 +314,33 @@ function(add_mex name)
     endif()
 endfunction()
 
-# add_octave_mex(NAME SOURCES src...)
-# The Octave builds of the same sources, made by Octave's own mkoctfile and written to
+# add_octave_mex(NAME)
+# The Octave builds of a function, made by Octave's own mkoctfile and written to
 # MEX_DIST_DIR: NAME.mex against Octave's mex.h, and NAME.oct, Octave's own kind of
 # function, with the host layer of src/octave/ (its DEFUN_DLD, src/octave/NAME_oct.cpp).
-# The 64-bit Linux build makes them where mkoctfile is installed (octave-dev); any other
-# build, sanitizer builds included, and a build without mkoctfile do nothing here.
+# Their one build rule is the package's, package/Makefile.in, as package/CMakeLists.txt
+# writes it (MEX_OCTAVE_MAKEFILE), run here on the source tree's src/: it finds a function's
+# sources from its name, and make decides what is out of date, so the target runs it on every
+# build. The 64-bit Linux build makes them where mkoctfile is installed (octave-dev); any
+# other build, sanitizer builds included, and a build without mkoctfile do nothing here.
 find_program(MKOCTFILE mkoctfile)
+find_program(MEX_GNU_MAKE NAMES gmake make)
+set(MEX_OCTAVE_MAKEFILE ${CMAKE_BINARY_DIR}/package/src/Makefile)
 function(add_octave_mex name)
     if(NOT MEX_PLATFORM STREQUAL "linux64" OR MEX_SANITIZE OR MEX_TEST_BUILD)
         return()
     endif()
-    cmake_parse_arguments(OCT "" "" "SOURCES" ${ARGN})
     if(NOT MKOCTFILE)
         return()
     endif()
-    list(TRANSFORM OCT_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
-    # Every header the sources may include: their folder's, the vector helpers and the host
-    # interface's (platforms.h, which the usage texts include, among them).
-    file(GLOB local_headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc
-        ${PROJECT_SOURCE_DIR}/src/simd/*.h ${PROJECT_SOURCE_DIR}/src/mexapi/*.h)
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-octave)
-    set(output ${MEX_DIST_DIR}/${name}.mex)
-    file(MAKE_DIRECTORY ${work})
-    string(JOIN " " flags -O2 -fPIC ${MEX_NUMERIC_FLAGS})
-    add_custom_command(
-        OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
-                ${MKOCTFILE} --mex -I${PROJECT_SOURCE_DIR}/src/mexapi -o ${output} ${sources}
-        WORKING_DIRECTORY ${work}
-        DEPENDS ${sources} ${local_headers}
-        COMMENT "mkoctfile --mex ${name}.mex"
+    # A make of its own, with no jobserver or flags of the build's make, nor EXTRA_FLAGS of
+    # the environment: the deliverables are built with the package's flags alone.
+    add_custom_target(${name}_octave ALL
+        COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+                ${MEX_GNU_MAKE} -C ${MEX_DIST_DIR} -f ${MEX_OCTAVE_MAKEFILE}
+                SRC=${PROJECT_SOURCE_DIR}/src MKOCTFILE=${MKOCTFILE} EXTRA_FLAGS=
+                ${name}.oct ${name}.mex
+        BYPRODUCTS ${MEX_DIST_DIR}/${name}.oct ${MEX_DIST_DIR}/${name}.mex
+        COMMENT "mkoctfile ${name}.oct ${name}.mex"
         VERBATIM)
-
-    set(layer ${PROJECT_SOURCE_DIR}/src/octave)
-    set(layer_sources ${layer}/octave_host.cpp ${layer}/octave_output.cpp)
-    file(GLOB layer_headers ${layer}/*.h)
-    set(oct_work ${CMAKE_CURRENT_BINARY_DIR}/${name}-oct)
-    set(oct_output ${MEX_DIST_DIR}/${name}.oct)
-    file(MAKE_DIRECTORY ${oct_work})
-    add_custom_command(
-        OUTPUT ${oct_output}
-        COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
-                ${MKOCTFILE} -DMEXAPI_OCTAVE -I${PROJECT_SOURCE_DIR}/src/mexapi -I${layer}
-                -o ${oct_output} ${layer}/${name}_oct.cpp ${layer_sources} ${sources}
-        WORKING_DIRECTORY ${oct_work}
-        DEPENDS ${sources} ${local_headers} ${layer}/${name}_oct.cpp ${layer_sources}
-                ${layer_headers}
-        COMMENT "mkoctfile ${name}.oct"
-        VERBATIM)
-    add_custom_target(${name}_octave ALL DEPENDS ${output} ${oct_output})
 endfunction()

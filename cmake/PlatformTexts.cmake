@@ -9,6 +9,8 @@
 #   mex_platforms_files(OUT)        the contents page's list of extensions (src/help/mkhelp.cpp):
 #                                   ".mexw64 and .mexw32 (Windows), ...", with the first macOS a
 #                                   processor runs, where there is one (MEX_MACOS_FIRST_...)
+#   mex_platforms_emulated(OUT)     the contents page's list of the extensions whose files the
+#                                   tests run under emulation: ".mexmaca64"
 #   mex_check_platform_texts()      fails the configure when src/mexapi/platforms.h is not
 #                                   what the table and package/DESCRIPTION make, naming the
 #                                   command that rewrites it
@@ -143,6 +145,20 @@ function(mex_platforms_files out)
         math(EXPR i "${i} + 1")
     endforeach()
     mex_join_phrase(phrase and ${groups})
+    set(${out} "${phrase}" PARENT_SCOPE)
+endfunction()
+
+# The tests run on an x86-64 machine, which runs x86 code itself: the files of every other
+# processor run under qemu (a Mach-O bundle in the runner of its run tree, whose toolchain
+# names the emulator).
+function(mex_platforms_emulated out)
+    set(files)
+    foreach(platform IN LISTS MEX_PLATFORMS)
+        if(NOT MEX_PROCESSOR_${platform} MATCHES "^(x86_64|x86)$")
+            list(APPEND files ${MEX_SUFFIX_${platform}})
+        endif()
+    endforeach()
+    mex_join_phrase(phrase and ${files})
     set(${out} "${phrase}" PARENT_SCOPE)
 endfunction()
 

@@ -5,10 +5,12 @@
 # guide, the benchmarks and their pictures) each at its path under doc/, which pkg install
 # copies into the installed package's folder, so that the guide's links resolve there (its
 # link to LICENSE too: doc/LICENSE beside it, the same text as COPYING); the help
-# files, the contents page, the toolbox's own function (quenlatbrastel.m), the self-check and its case table under inst/; the package's own
-# files and NEWS at the top.
-#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR MAKEFILE NAME-VERSION DATE
-# (SHIPPED: one path a line, relative to SOURCE_ROOT, cmake/Shipped.cmake; MAKEFILE: the
+# files, the companions, the contents page, the toolbox's own function (quenlatbrastel.m),
+# the self-check and its case table, the files that the list HELP names, under inst/; the
+# package's own files and NEWS at the top.
+#   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR HELP MAKEFILE NAME-VERSION DATE
+# (SHIPPED: one path a line, relative to SOURCE_ROOT, and HELP, one file name of HELP_DIR a
+# line, cmake/Shipped.cmake; MAKEFILE: the
 # build rule made from package/Makefile.in; NAME-VERSION, the package's top folder, and
 # DATE, YYYY-MM-DD, from package/DESCRIPTION: package/CMakeLists.txt)
 set -eu
@@ -16,9 +18,10 @@ output=$1
 root=$2
 shipped=$3
 help=$4
-makefile=$5
-package=$6
-date=$7
+help_list=$5
+makefile=$6
+package=$7
+date=$8
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -37,8 +40,9 @@ while read -r file; do
     mkdir -p "$(dirname "$into")"
     cp "$root/$file" "$into"
 done <"$shipped"
-cp "$help"/{quenlatMEX,brastelMEX,Contents,quenlatbrastel,quenlatbrastel_selftest}.m "$top/inst/"
-cp "$help/quenlatbrastel_cases.txt" "$top/inst/"
+while read -r file; do
+    cp "$help/$file" "$top/inst/"
+done <"$help_list"
 
 # The same sources give the same archive: fixed order, owner, permissions and times.
 tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime="$date 00:00Z" \

@@ -3,11 +3,13 @@
 """Writes the release folder: the toolbox archive for MATLAB users, the Octave package, and
 SHA256SUMS over both (the format `sha256sum -c` checks).
 
-    make_release.py SOURCE_ROOT SHIPPED DIST_DIR OUTPUT_DIR NAME VERSION DATE DAY
+    make_release.py SOURCE_ROOT SHIPPED HELP DIST_DIR OUTPUT_DIR NAME VERSION DATE DAY
                     DELIVERABLE...
 
 SHIPPED: the files of the source tree that the archive carries, one path a line relative to
-SOURCE_ROOT (cmake/Shipped.cmake). NAME, VERSION and DATE (YYYY-MM-DD; DAY the same as
+SOURCE_ROOT; HELP: the files of DIST_DIR that it carries at its top after the deliverables
+(the help files, the companions, the self-check and its table), one name a line
+(cmake/Shipped.cmake). NAME, VERSION and DATE (YYYY-MM-DD; DAY the same as
 22-Dec-2026) are those of package/DESCRIPTION, as the build reads them
 (package/CMakeLists.txt). DELIVERABLE: the name of each MATLAB deliverable in DIST_DIR, in
 archive order (the build gives them from its platform table). The same inputs give the same
@@ -21,13 +23,12 @@ import sys
 import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
-# the help files, the self-check and its case table, the argument hints (resources/), the
-# release's own texts (LICENSE, NEWS,
+# the files of the list HELP (the help files, the companions, the self-check and its case
+# table), the argument hints (resources/), the release's own texts (LICENSE, NEWS,
 # README.txt), then the files of the source tree, each at its path (the user guide README.md
 # beside README.txt, the sources under src/). The Octave .mex files are not among them: they
 # depend on the Octave that built them.
-HELP_FILES = ["quenlatMEX.m", "brastelMEX.m", "Contents.m", "quenlatbrastel.m",
-              "quenlatbrastel_selftest.m", "quenlatbrastel_cases.txt"]
+
 # MATLAB's argument hints for both functions, in the folder where it looks for them.
 SIGNATURES = "resources/functionSignatures.json"
 
@@ -97,11 +98,13 @@ def sha256(path):
 
 
 def main():
-    if len(sys.argv) < 10:
-        fail("usage: make_release.py SOURCE_ROOT SHIPPED DIST_DIR OUTPUT_DIR NAME VERSION DATE "
-             "DAY DELIVERABLE...")
-    root, shipped, dist, out, name, version, iso_date, day = sys.argv[1:9]
-    deliverables = sys.argv[9:]
+    if len(sys.argv) < 11:
+        fail("usage: make_release.py SOURCE_ROOT SHIPPED HELP DIST_DIR OUTPUT_DIR NAME VERSION "
+             "DATE DAY DELIVERABLE...")
+    root, shipped, help_list, dist, out, name, version, iso_date, day = sys.argv[1:10]
+    deliverables = sys.argv[10:]
+    with open(help_list, encoding="utf-8") as f:
+        help_files = [line.strip() for line in f if line.strip()]
     date = tuple(int(part) for part in iso_date.split("-"))
 
     news = read(os.path.join(root, "NEWS"))
@@ -116,7 +119,7 @@ def main():
     top = "%s-%s" % (name, version)
     zip_name = top + "-toolbox.zip"
     package_name = top + ".tar.gz"
-    files = [(file, read(os.path.join(dist, file))) for file in deliverables + HELP_FILES]
+    files = [(file, read(os.path.join(dist, file))) for file in deliverables + help_files]
     files += [("resources/", b""), (SIGNATURES, read(os.path.join(dist, SIGNATURES)))]
     files += [("LICENSE", read(os.path.join(root, "LICENSE"))),
               ("NEWS", news),

@@ -7,9 +7,11 @@
 # tree's bundles in the runner of the Linux tree its manifest names (run_tree), whose loader
 # maps them.
 #   scripts/runcases.sh [--case NAME] TREE FUNCTION [TRANSCRIPT]
+#   scripts/runcases.sh --list TREE FUNCTION
 # TREE is a preset of CMakePresets.json, built with its tests; FUNCTION quenlatMEX or
 # brastelMEX. The runner's own options and output (tests/cases/runner.cpp): with --case, only
-# that case's transcript lines; with TRANSCRIPT, the whole transcript written there. Exit
+# that case's transcript lines; with TRANSCRIPT, the whole transcript written there; with
+# --list, the name of every case of the table, one a line, for --case, and no call. Exit
 # status as the runner's: 0 every case passed, 1 one failed, 2 no such case, tree or file.
 # BUILD_ROOT is the environment's MEX_BUILD_ROOT, else build/ in the source tree.
 set -u
@@ -17,12 +19,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 builds=${MEX_BUILD_ROOT:-$root/build}
 usage() {
     echo "usage: scripts/runcases.sh [--case NAME] TREE quenlatMEX|brastelMEX [TRANSCRIPT]" >&2
+    echo "       scripts/runcases.sh --list TREE quenlatMEX|brastelMEX" >&2
     exit 2
 }
 case_args=()
 args=()
+list=
 while [ $# -gt 0 ]; do
-    if [ "$1" = --case ]; then
+    if [ "$1" = --list ]; then
+        list=1
+        case_args=(--list)
+        shift
+    elif [ "$1" = --case ]; then
         [ $# -ge 2 ] || usage
         case_args=(--case "$2")
         shift 2
@@ -32,6 +40,7 @@ while [ $# -gt 0 ]; do
     fi
 done
 [ ${#args[@]} -ge 2 ] && [ ${#args[@]} -le 3 ] || usage
+[ -z "$list" ] || [ ${#args[@]} -eq 2 ] || usage
 tree=${args[0]}
 function=${args[1]}
 transcript=${args[2]-}
@@ -77,6 +86,9 @@ host=$(value "$runs_in" host)
 prefix=$(value "$runs_in" path_prefix)
 IFS=';' read -r -a run <<<"$(value "$runs_in" run)"
 paths=("$prefix$file")
+if [ -n "$list" ]; then
+    paths=()
+fi
 if [ -n "$transcript" ]; then
     case $transcript in
         /*) ;;

@@ -38,7 +38,7 @@ enum { OUT_FRAMES, OUT_END };
 static const char* outOfRange(char* buffer, size_t capacity, double value, const char* notFinite,
                               const char* negative, const char* tooLarge)
 {
-    const char* text = value - value != 0 ? notFinite : value < 0 ? negative : tooLarge;
+    const char* text = isNotFinite(value) ? notFinite : value < 0 ? negative : tooLarge;
     return messageWithValue(buffer, capacity, text, value);
 }
 

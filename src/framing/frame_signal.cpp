@@ -57,12 +57,13 @@ void frameSignalKernel(const double* input, int32_t blockSize, int32_t hopSize,
     }
 }
 
+// The one place that chooses a kernel: by output size only.
 bool frameKernelStreams(int32_t blockSize, int32_t nFrames)
 {
     return (int64_t)blockSize * nFrames * 8 >= streamingBytes;
 }
 
-// The one place that chooses a kernel: by output size only.
+// The kernel that frameKernelStreams chooses for this output.
 void frameSignal(const double* input, int32_t blockSize, int32_t hopSize, const double* window,
                  int32_t nFrames, double* frames)
 {

@@ -5,9 +5,11 @@
 % warning that says this is the M version.
 
 % On the first call in a session: this is the M version, and how to get a compiled one
-% (from the sources in the folder's src/, which the toolbox archive holds), or, where a
-% compiled copy lies further down the path (an installed package, say), which it is and how
-% to put it first. The notice is
+% (from the sources in the folder's src/, which the toolbox archive holds; in a folder of
+% one's own where this one is read-only), or, where a compiled copy lies further down the
+% path (an installed package, say), which it is and how to put it first, or, where the
+% folder holds the compiled file itself (the M file was run or sourced by its path), that
+% clear NAME gives it back. The notice is
 % shown alone, without the stack of calls that led to it; the user's backtrace setting is
 % back as it was afterwards. warning('off', 'quenlatbrastel:mFallback') turns it off.
 function fallbackWarning(name, sources)
@@ -31,11 +33,21 @@ function fallbackWarning(name, sources)
   else
     build = ['run mex ' flags ' ' sources];
   end
+  if ~folderWritable(folder)
+    where = [where '; this folder is read-only: build in a folder of your own (copy the ' ...
+             'sources there), or ask the administrator to install the package'];
+  end
+  here = compiledIn(name, folder);
   shadowed = compiledFurtherDown(name, folder);
   backtrace = warning('query', 'backtrace');
   warning('off', 'backtrace');
   try
-    if ~isempty(shadowed)
+    if ~isempty(here)
+      warning('quenlatbrastel:mFallback', ['%s runs as M code, although %s is there: this ' ...
+              'session took the function from its M file (run or source of %s.m), and ' ...
+              'keeps it. The results are the same to the bit, only slower. clear %s ' ...
+              'gives back the compiled one.'], name, here, name, name);
+    elseif ~isempty(shadowed)
       warning('quenlatbrastel:mFallback', ['%s runs as M code: %s, first on the path, holds ' ...
               'no compiled file for this host, and shadows the compiled %s. The results are ' ...
               'the same to the bit, only slower. To call the compiled one, put its folder ' ...
@@ -54,28 +66,44 @@ function fallbackWarning(name, sources)
 end
 
 % The compiled file of the function name that the host would call, in the first folder of the
-% path after folder that holds one ('' if none): NAME.mexext, and in Octave first NAME.oct,
-% which Octave takes before a .mex of the same folder.
+% path after folder that holds one ('' if none).
 function file = compiledFurtherDown(name, folder)
+  file = '';
+  folders = strsplit(path(), pathsep());
+  after = false;
+  for i = 1:numel(folders)
+    if after
+      file = compiledIn(name, folders{i});
+      if ~isempty(file)
+        return;
+      end
+    end
+    after = after || strcmp(folders{i}, folder);
+  end
+end
+
+% The compiled file of the function name in folder that the host would call ('' if none):
+% NAME.mexext, and in Octave first NAME.oct, which Octave takes before a .mex of the same
+% folder.
+function file = compiledIn(name, folder)
   file = '';
   kinds = {['.' mexext()]};
   if exist('OCTAVE_VERSION', 'builtin') ~= 0
     kinds = [{'.oct'}, kinds];
   end
-  folders = strsplit(path(), pathsep());
-  after = false;
-  for i = 1:numel(folders)
-    if after
-      for k = 1:numel(kinds)
-        candidate = fullfile(folders{i}, [name kinds{k}]);
-        if exist(candidate, 'file')
-          file = candidate;
-          return;
-        end
-      end
+  for k = 1:numel(kinds)
+    candidate = fullfile(folder, [name kinds{k}]);
+    if exist(candidate, 'file')
+      file = candidate;
+      return;
     end
-    after = after || strcmp(folders{i}, folder);
   end
+end
+
+% True where the user may write into folder (where a build there can write its file).
+function ok = folderWritable(folder)
+  [found, attributes] = fileattrib(folder);
+  ok = ~found || isequal(attributes.UserWrite, 1) || isequal(attributes.UserWrite, true);
 end
 
 % mexErrMsgTxt: Octave puts the function's name before the message, MATLAB does not.

@@ -4,12 +4,14 @@
  * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
- *   mkhelp Contents OUTPUT.m VERSION DATE FILES
+ *   mkhelp Contents OUTPUT.m VERSION DATE FILES COMPANION.m...
  *                                           the contents page: one line per function, the
  *                                           version line (DATE as 22-Dec-2026), and FILES,
  *                                           the extensions of the platforms (made from the
- *                                           platform table: cmake/PlatformTexts.cmake)
- *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES
+ *                                           platform table: cmake/PlatformTexts.cmake);
+ *                                           below the two functions, one line per
+ *                                           companion, from the first line of its help
+ *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES COMPANION.m...
  *                                           the function NAME (the toolbox's own name), whose
  *                                           help text is the contents page, so that help NAME
  *                                           finds it; NAME() returns VERSION, and NAME alone
@@ -18,6 +20,8 @@
  *                                           the SPDX line, which stays first, so that help
  *                                           shows the comment after the function line
  *
+ * The help opens with the function's name as it is called (for brastelMEX, whose usage text
+ * says brastel, a line of its own before the usage text), then the usage text as printed.
  * NOTES.txt is the Notes block shown after the usage text, as plain text; its lines that
  * start with # are left out. CODE.m...: the M version's functions, after the help text (the
  * M version runs where no compiled file is there); their SPDX lines are left out, as the
@@ -173,6 +177,18 @@ std::string messageFunction(const Message (&messages)[N])
     return out + "    otherwise\n      error('no message %s', id);\n  end\nend\n";
 }
 
+// The first line of the help: the function's name as it is called, then the title of its
+// usage text, the line that lookfor reads. A usage text that opens with another name (brastel
+// for brastelMEX) gets this line before it; one that opens with the name is its own first line.
+std::string titleLine(const std::string& name, const std::string& usage)
+{
+    const size_t start = usage.find_first_not_of(" \t\n");
+    if (usage.compare(start, name.size() + 1, name + " ") == 0) {
+        return "";
+    }
+    return " " + name + "   " + description(usage) + "\n";
+}
+
 // The help file of the function NAME whose usage text is USAGE and messages MESSAGES.
 template <size_t N, size_t M>
 std::string helpFile(const std::string& name, const char* const (&usage)[N],
@@ -182,10 +198,38 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
     // The code after the comment runs only when the folder holds no compiled file for this
     // host and platform: the M version (NAME_fallback.m beside its sources), given the call
     // as the compiled entry point gets it.
+    const std::string text = usageAsPrinted<std::string>(usage);
     return spdxLine + std::string("\nfunction varargout = ") + name + "(varargin)\n" +
-           commented(usageAsPrinted<std::string>(usage)) + commented(notes) + copyright +
+           commented(titleLine(name, text) + text) + commented(notes) + copyright +
            "varargout = mexFunction(nargout, varargin);\nend\n\n" + code + usageFunction(usage) +
            messageFunction(messages);
+}
+
+// The contents line of a companion M function, from the first line of its help, the first
+// comment after its function line: "% NAME  What it does." gives "%   NAME - What it does.";
+// empty, with a message, when the file cannot be read or has no such line.
+std::string companionLine(const char* file)
+{
+    std::string text;
+    if (!appendLines(file, {}, text)) {
+        return "";
+    }
+    const size_t function = text.find("\nfunction ");
+    const size_t start = function == std::string::npos ? function : text.find("\n%", function + 1);
+    if (start == std::string::npos) {
+        std::fprintf(stderr, "%s: no help line after the function line\n", file);
+        return "";
+    }
+    const size_t end = text.find('\n', start + 1);
+    const std::string line = text.substr(start + 2, end - start - 2);
+    const size_t name = line.find_first_not_of(' ');
+    const size_t gap = line.find("  ", name);
+    const size_t description = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+    if (description == std::string::npos) {
+        std::fprintf(stderr, "%s: its help line is not \"NAME  What it does.\"\n", file);
+        return "";
+    }
+    return "%   " + line.substr(name, gap - name) + " - " + line.substr(description) + "\n";
 }
 
 // TEXT as comment lines of at most `width` characters, each "%   " and then as many words as
@@ -213,10 +257,17 @@ std::string wrapped(const std::string& text, size_t width)
 }
 
 // The second line is the version line in the form ver reads. FILES names the extension of
-// each platform: ".mexw64 and .mexw32 (Windows), ...".
+// each platform: ".mexw64 and .mexw32 (Windows), ..."; EMULATED those whose files the tests
+// run under emulation (".mexmaca64"), if any.
 std::string contentsText(const std::string& version, const std::string& date,
-                         const std::string& files)
+                         const std::string& files, const std::string& emulated,
+                         const std::string& companions)
 {
+    const std::string emulation =
+        emulated.empty() ? std::string(" No")
+                         : " The " + emulated +
+                               " files are tested in our own loader under emulation, not in "
+                               "MATLAB itself; no";
     return "% Signal toolbox: compiled channel normalization and framing\n"
            "% Version " +
            version + " " + date +
@@ -229,9 +280,10 @@ std::string contentsText(const std::string& version, const std::string& date,
            description(usageAsPrinted<std::string>(brastelUsage)) +
            "\n"
            "%\n" +
-           wrapped("MATLAB picks the compiled file of its platform by extension: " + files +
-                       ". The .mexmaca64 files are tested in our own loader under emulation, "
-                       "not in MATLAB itself; no MATLAB file is tested in MATLAB. Elsewhere "
+           (companions.empty() ? "" : "%   Over them, in M:\n" + companions + "%\n") +
+           wrapped("MATLAB picks the compiled file of its platform by extension: " + files + "." +
+                       emulation +
+                       " MATLAB file is tested in MATLAB. Elsewhere "
                        "quenlatMEX.m and brastelMEX.m run an M version of each function. "
                        "README.md beside this file says more (in the Octave package: "
                        "doc/README.md in the package's folder).",
@@ -239,20 +291,23 @@ std::string contentsText(const std::string& version, const std::string& date,
 }
 
 std::string contentsFile(const std::string& version, const std::string& date,
-                         const std::string& files)
+                         const std::string& files, const std::string& emulated,
+                         const std::string& companions)
 {
     // The licence goes last here, after the copyright, for the first lines are not free: the
     // first two lines of Contents.m are the toolbox's name and version, which ver reads.
-    return contentsText(version, date, files) + copyright + spdxLine;
+    return contentsText(version, date, files, emulated, companions) + copyright + spdxLine;
 }
 
 // The toolbox's own function: the contents page as its help text, then the version and, when
 // no output is asked for, where each function resolves.
 std::string toolboxFile(const std::string& name, const std::string& version,
-                        const std::string& date, const std::string& files)
+                        const std::string& date, const std::string& files,
+                        const std::string& emulated, const std::string& companions,
+                        const std::string& companionNames)
 {
     return spdxLine + std::string("\nfunction v = ") + name + "()\n" +
-           contentsText(version, date, files) + "%\n" +
+           contentsText(version, date, files, emulated, companions) + "%\n" +
            wrapped("v = " + name + "() returns the version of the toolbox, '" + version + "'. " +
                        name +
                        " alone prints it, and the file that each function "
@@ -268,8 +323,8 @@ std::string toolboxFile(const std::string& name, const std::string& version,
            "  fprintf('" +
            name +
            " %s\\n', version);\n"
-           "  for f = {'quenlatMEX', 'brastelMEX', '" +
-           name +
+           "  for f = {'quenlatMEX', 'brastelMEX', " +
+           companionNames + "'" + name +
            "_selftest'}\n"
            "    file = which(f{1});\n"
            "    if isempty(file)\n"
@@ -278,6 +333,24 @@ std::string toolboxFile(const std::string& name, const std::string& version,
            "    fprintf('%s: %s\\n', f{1}, file);\n"
            "  end\n"
            "end\n";
+}
+
+// The contents lines of the companions FILES, and in names (when given) their names as M
+// texts, each followed by ", "; false where a file gives no line.
+bool companionLines(int count, char** files, std::string& lines, std::string* names)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::string line = companionLine(files[i]);
+        if (line.empty()) {
+            return false;
+        }
+        lines += line;
+        if (names) {
+            const size_t start = line.find_first_not_of("% ");
+            *names += "'" + line.substr(start, line.find(' ', start) - start) + "', ";
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -302,10 +375,19 @@ int main(int argc, char** argv)
         }
         text = quenlat ? helpFile(argv[1], quenlatUsage, quenlatMessages, notes, code)
                        : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
-    } else if (argc == 6 && std::strcmp(argv[1], "Contents") == 0) {
-        text = contentsFile(argv[3], argv[4], argv[5]);
-    } else if (argc == 7 && std::strcmp(argv[1], "Toolbox") == 0) {
-        text = toolboxFile(argv[3], argv[4], argv[5], argv[6]);
+    } else if (argc >= 7 && std::strcmp(argv[1], "Contents") == 0) {
+        std::string companions;
+        if (!companionLines(argc - 7, argv + 7, companions, nullptr)) {
+            return 1;
+        }
+        text = contentsFile(argv[3], argv[4], argv[5], argv[6], companions);
+    } else if (argc >= 8 && std::strcmp(argv[1], "Toolbox") == 0) {
+        std::string companions;
+        std::string names;
+        if (!companionLines(argc - 8, argv + 8, companions, &names)) {
+            return 1;
+        }
+        text = toolboxFile(argv[3], argv[4], argv[5], argv[6], argv[7], companions, names);
     } else if (argc == 4 && std::strcmp(argv[1], "Copy") == 0) {
         std::string source;
         if (!appendLines(argv[3], {}, source)) {
@@ -315,8 +397,10 @@ int main(int argc, char** argv)
         text = source.rfind(spdx, 0) == 0 ? spdx + "\n" + source.substr(spdx.size()) : source;
     } else {
         std::fprintf(stderr, "usage: mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...\n"
-                             "       mkhelp Contents OUTPUT.m VERSION DATE FILES\n"
-                             "       mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES\n"
+                             "       mkhelp Contents OUTPUT.m VERSION DATE FILES EMULATED "
+                             "COMPANION.m...\n"
+                             "       mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES EMULATED "
+                             "COMPANION.m...\n"
                              "       mkhelp Copy OUTPUT.m SOURCE.m\n");
         return 2;
     }

@@ -1,24 +1,33 @@
 // SPDX-License-Identifier: BSD-3-Clause
 /*
  * Writes resources/functionSignatures.json, from which MATLAB's editor and command window
- * take the argument hints of both functions, from the usage texts, so that the hints say
- * what the functions print and never drift from it.
+ * take the argument hints of both functions and of the companions, from the usage texts and
+ * the companions' function lines, so that the hints say what the functions print and take
+ * and never drift from it.
  *
- *   mksignatures OUTPUT.json
+ *   mksignatures OUTPUT.json COMPANION.m...
  *
- * For each function, from its usage text:
+ * For each compiled function, from its usage text:
  *   - the inputs and outputs are the names of its USAGE line, in order;
  *   - each input's purpose is its line under INPUT ARGUMENTS ("name : purpose"), with the
  *     lines under it that list the values it takes ("0 - no normalization"); those values
  *     are its choices;
  *   - an input whose lines say "(default)" may be left out ("ordered"), the others are
- *     "required";
- *   - the type follows the shape the text gives: "[n x 1]" a double column, "[n x m]" a
- *     double matrix, no shape a numeric scalar.
+ *     "required".
+ * For each companion, from its function line, the inputs and outputs, in order (varargin,
+ * which only catches a call with too many inputs, is none). The kinds and purposes of the
+ * companions' inputs, and the types of every argument, are those of the table `hints`
+ * below: what each function takes, which the usage texts do not say.
  * The file's members are named by the functions' file names (brastelMEX, whose usage text
- * says brastel).
+ * says brastel). Each member holds "inputs" and "outputs", each argument its "name",
+ * "type" (a class, then attributes, all of which must hold: MATLAB's documented form, with
+ * the attributes of validateattributes, and "choices={...}", here numeric) and, for an
+ * input, "kind" and "purpose".
  */
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +49,70 @@ struct Argument {
     std::vector<std::string> choices;
     bool optional = false;
 };
+
+// What each argument takes, in MATLAB's terms. An input's kind and purpose come from the
+// usage text for the compiled functions (kind and purpose nullptr), from here for the
+// companions, or, where `same` names a compiled function, from that function's input of the
+// same name (its kind, purpose and choices), whose meaning the companion keeps. The choices
+// of an input that lists values follow its type.
+struct Hint {
+    const char* function;
+    const char* name;
+    const char* type;
+    const char* kind;
+    const char* purpose;
+    const char* same;
+};
+const char* const wholeCount = R"("numeric", "scalar", "integer", "positive")";
+const Hint hints[] = {
+    // Any real double array: the host folds the dimensions after the first into the channels.
+    {"quenlatMEX", "input", R"("double", "real")", nullptr, nullptr, nullptr},
+    // A scalar parameter may be of any numeric class (its first element counts, truncated).
+    {"quenlatMEX", "normFlag", R"("numeric", "scalar")", nullptr, nullptr, nullptr},
+    {"quenlatMEX", "out", R"("double", "2d")", nullptr, nullptr, nullptr},
+    {"quenlatMEX", "scale", R"("double", "2d")", nullptr, nullptr, nullptr},
+    // The signal a column (a row prints the usage text); the window a row or a column.
+    {"brastelMEX", "input", R"("double", "real", "column")", nullptr, nullptr, nullptr},
+    {"brastelMEX", "blockSize", R"("numeric", "scalar")", nullptr, nullptr, nullptr},
+    {"brastelMEX", "hopSize", R"("numeric", "scalar")", nullptr, nullptr, nullptr},
+    {"brastelMEX", "window", R"("double", "real", "vector")", nullptr, nullptr, nullptr},
+    {"brastelMEX", "nFrames", R"("numeric", "scalar")", nullptr, nullptr, nullptr},
+    {"brastelMEX", "frames", R"("double", "2d")", nullptr, nullptr, nullptr},
+    // The companions take data of any real numeric class, as double, and refuse sizes that
+    // are not whole numbers.
+    {"brastelFrames", "input", R"("numeric", "real", "vector")", "required",
+     "signal, a row or a column [nSamples x 1]", nullptr},
+    {"brastelFrames", "blockSize", wholeCount, "required", "samples per frame, a whole number",
+     nullptr},
+    {"brastelFrames", "hopSize", wholeCount, "required",
+     "samples from one frame's start to the next, a whole number", nullptr},
+    {"brastelFrames", "window", R"("numeric", "real", "vector")", "required",
+     "analysis window of blockSize samples, a row or a column", nullptr},
+    {"brastelFrames", "frames", R"("double", "2d")", nullptr, nullptr, nullptr},
+    {"brastelFrames", "nFrames", R"("double", "scalar")", nullptr, nullptr, nullptr},
+    {"brastelFrameCount", "nSamples", R"("numeric", "scalar", "integer", "nonnegative")",
+     "required", "samples of the signal, numel(input)", nullptr},
+    {"brastelFrameCount", "blockSize", wholeCount, "required", "samples per frame, a whole number",
+     nullptr},
+    {"brastelFrameCount", "hopSize", wholeCount, "required",
+     "samples from one frame's start to the next, a whole number", nullptr},
+    {"brastelFrameCount", "nFrames", R"("double", "scalar")", nullptr, nullptr, nullptr},
+    {"quenlatOmitNaN", "input", R"("numeric", "real")", "required",
+     "data matrix arranged as [nSamples x nChannels], NaN where a sample is missing", nullptr},
+    {"quenlatOmitNaN", "normFlag", R"("numeric", "scalar")", nullptr, nullptr, "quenlatMEX"},
+    {"quenlatOmitNaN", "out", R"("double", "2d")", nullptr, nullptr, nullptr},
+    {"quenlatOmitNaN", "scale", R"("double", "2d")", nullptr, nullptr, nullptr},
+};
+
+const Hint* hintFor(const std::string& function, const std::string& name)
+{
+    for (const Hint& h : hints) {
+        if (function == h.function && name == h.name) {
+            return &h;
+        }
+    }
+    return nullptr;
+}
 
 std::string trimmed(const std::string& s)
 {
@@ -195,63 +268,139 @@ std::string quoted(const std::string& s)
     return out + "\"";
 }
 
-// The type of an input from the shape its purpose gives.
-std::string inputType(const Argument& a)
+// The type of an argument: its hint's, then its choices.
+std::string typeOf(const Hint& hint, const std::vector<std::string>& choices)
 {
-    if (!a.choices.empty()) {
+    std::string type = "[" + std::string(hint.type);
+    if (!choices.empty()) {
         std::string list;
-        for (const std::string& c : a.choices) {
+        for (const std::string& c : choices) {
             list += (list.empty() ? "" : ",") + c;
         }
-        return "[\"numeric\", \"scalar\", \"choices={" + list + "}\"]";
+        type += ", \"choices={" + list + "}\"";
     }
-    const size_t open = a.purpose.find('[');
-    if (open == std::string::npos) {
-        return "[\"numeric\", \"scalar\"]";
-    }
-    const size_t close = a.purpose.find(']', open);
-    const std::string shape = a.purpose.substr(open, close - open + 1);
-    return shape.size() > 5 && shape.compare(shape.size() - 5, 5, " x 1]") == 0
-               ? "[\"double\", \"column\"]"
-               : "[\"double\", \"2d\"]";
+    return type + "]";
 }
 
+// The member of the function NAME; empty, with a message, where an argument has no hint.
 std::string member(const std::string& name, const Signature& s)
 {
     std::string out = "  " + quoted(name) + ": {\n    \"inputs\": [\n";
     for (size_t i = 0; i < s.inputs.size(); ++i) {
         const Argument& a = s.inputs[i];
+        const Hint* hint = hintFor(name, a.name);
+        if (!hint) {
+            std::fprintf(stderr, "mksignatures: no hint for the input %s of %s\n", a.name.c_str(),
+                         name.c_str());
+            return "";
+        }
         out += "      {\"name\": " + quoted(a.name) +
                ", \"kind\": " + quoted(a.optional ? "ordered" : "required") +
-               ", \"type\": " + inputType(a) + ",\n       \"purpose\": " + quoted(a.purpose) + "}" +
+               ", \"type\": " + typeOf(*hint, a.choices) +
+               ",\n       \"purpose\": " + quoted(a.purpose) + "}" +
                (i + 1 < s.inputs.size() ? ",\n" : "\n");
     }
     out += "    ],\n    \"outputs\": [\n";
     for (size_t i = 0; i < s.outputs.size(); ++i) {
-        out += "      {\"name\": " + quoted(s.outputs[i]) + ", \"type\": [\"double\", \"2d\"]}" +
-               (i + 1 < s.outputs.size() ? ",\n" : "\n");
+        const Hint* hint = hintFor(name, s.outputs[i]);
+        if (!hint) {
+            std::fprintf(stderr, "mksignatures: no hint for the output %s of %s\n",
+                         s.outputs[i].c_str(), name.c_str());
+            return "";
+        }
+        out += "      {\"name\": " + quoted(s.outputs[i]) + ", \"type\": " + typeOf(*hint, {}) +
+               "}" + (i + 1 < s.outputs.size() ? ",\n" : "\n");
     }
     return out + "    ]\n  }";
+}
+
+// The signature of a companion from the function line of its file, "function [a, b] =
+// NAME(x, y)", and its hints (kinds and purposes, or those of the compiled function its
+// hint names); complete is false, with a message, where the file has no such line or an
+// input has no hint.
+Signature companion(const char* file,
+                    const std::vector<std::pair<std::string, Signature>>& compiled,
+                    std::string& name)
+{
+    Signature s;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("function ", 0) != 0) {}
+    const size_t equals = line.find('=');
+    const size_t open = line.find('(');
+    const size_t close = line.rfind(')');
+    if (line.rfind("function ", 0) != 0 || equals == std::string::npos ||
+        open == std::string::npos || close == std::string::npos || open < equals) {
+        std::fprintf(stderr, "mksignatures: %s has no line \"function outputs = NAME(inputs)\"\n",
+                     file);
+        return s;
+    }
+    name = trimmed(line.substr(equals + 1, open - equals - 1));
+    s.outputs = names(line.substr(9, equals - 9));
+    for (const std::string& input : names(line.substr(open + 1, close - open - 1))) {
+        if (input == "varargin") {
+            continue;
+        }
+        const Hint* hint = hintFor(name, input);
+        if (!hint) {
+            std::fprintf(stderr, "mksignatures: no hint for the input %s of %s\n", input.c_str(),
+                         name.c_str());
+            return s;
+        }
+        Argument a{input,
+                   hint->purpose ? hint->purpose : "",
+                   {},
+                   hint->kind && std::strcmp(hint->kind, "ordered") == 0};
+        for (const auto& f : compiled) {
+            for (const Argument& same : f.second.inputs) {
+                if (hint->same && f.first == hint->same && same.name == input) {
+                    a = same;
+                }
+            }
+        }
+        s.inputs.push_back(a);
+    }
+    s.complete = !s.outputs.empty() && !s.inputs.empty();
+    for (const Argument& a : s.inputs) {
+        s.complete = s.complete && !a.purpose.empty();
+    }
+    return s;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mksignatures OUTPUT.json\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: mksignatures OUTPUT.json COMPANION.m...\n");
         return 2;
     }
-    const Signature quenlat = signature(printedLines(quenlatUsage));
-    const Signature brastel = signature(printedLines(brastelUsage));
-    if (!quenlat.complete || !brastel.complete) {
+    std::vector<std::pair<std::string, Signature>> functions =
+        {{"quenlatMEX", signature(printedLines(quenlatUsage))},
+         {"brastelMEX", signature(printedLines(brastelUsage))}};
+    if (!functions[0].second.complete || !functions[1].second.complete) {
         std::fprintf(stderr, "mksignatures: a usage text has no USAGE line of the form "
                              "\"outputs = name(inputs)\", or an input has no line of its own\n");
         return 1;
     }
-    const std::string text = "{\n  \"_schemaVersion\": \"1.0.0\",\n" +
-                             member("quenlatMEX", quenlat) + ",\n" + member("brastelMEX", brastel) +
-                             "\n}\n";
+    for (int i = 2; i < argc; ++i) {
+        std::string name;
+        const Signature s = companion(argv[i], functions, name);
+        if (!s.complete) {
+            std::fprintf(stderr, "mksignatures: %s: no signature\n", argv[i]);
+            return 1;
+        }
+        functions.push_back({name, s});
+    }
+    std::string text = "{\n  \"_schemaVersion\": \"1.0.0\"";
+    for (const auto& f : functions) {
+        const std::string m = member(f.first, f.second);
+        if (m.empty()) {
+            return 1;
+        }
+        text += ",\n" + m;
+    }
+    text += "\n}\n";
     FILE* out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -2,7 +2,7 @@
 /*
  * The host interface of the MEX functions: the few mx and mex calls they make.
  *
- * Two ways in:
+ * Three ways in:
  *
  *  - Our own build defines MEXAPI_OWN_DECLARATIONS and gets the declarations below,
  *    written for exactly the calls the functions use. Nothing here includes a C or C++

@@ -9,6 +9,11 @@
 
 #include "mexapi.h"
 
+/* True for NaN and the infinities: value - value is 0 for every finite value and NaN for the
+   others (Inf - Inf is NaN). No isfinite: that is the C library's, which the deliverables do
+   not import. */
+static inline bool isNotFinite(double value) { return value - value != 0; }
+
 /* Truncation toward zero (2.9 -> 2, -2.9 -> -2, -0.5 -> 0). NaN, the infinities and every
    value whose truncation lies outside the 32-bit signed range give INT32_MIN. The bounds
    are the first doubles whose truncation no longer fits; both are exact in binary64. */
@@ -128,26 +133,15 @@ static inline const char* messageWithMarks(char* buffer, size_t capacity, const 
 static inline const char* messageWithNumbers(char* buffer, size_t capacity, const char* text,
                                              const uint64_t* values, size_t count)
 {
-    static const uint64_t powers[20] = {10000000000000000000u,
-                                        1000000000000000000u,
-                                        100000000000000000u,
-                                        10000000000000000u,
-                                        1000000000000000u,
-                                        100000000000000u,
-                                        10000000000000u,
-                                        1000000000000u,
-                                        100000000000u,
-                                        10000000000u,
-                                        1000000000u,
-                                        100000000u,
-                                        10000000u,
-                                        1000000u,
-                                        100000u,
-                                        10000u,
-                                        1000u,
-                                        100u,
-                                        10u,
-                                        1u};
+    // 10^19 down to 10^0, four a line.
+    // clang-format off
+    static const uint64_t powers[20] = {
+        10000000000000000000u, 1000000000000000000u, 100000000000000000u, 10000000000000000u,
+        1000000000000000u,     100000000000000u,     10000000000000u,     1000000000000u,
+        100000000000u,         10000000000u,         1000000000u,         100000000u,
+        10000000u,             1000000u,             100000u,             10000u,
+        1000u,                 100u,                 10u,                 1u};
+    // clang-format on
     size_t next = 0;
     return messageWithMarks(buffer, capacity, text, 'u', [&](char* shown) {
         if (next == count) {
@@ -172,7 +166,7 @@ static inline const char* messageWithValue(char* buffer, size_t capacity, const 
     const char* word = nullptr;
     if (value != value) {
         word = "NaN";
-    } else if (value - value != 0) { // Inf - Inf is NaN
+    } else if (isNotFinite(value)) {
         word = value > 0 ? "Inf" : "-Inf";
     } else if (value >= limit) {
         word = "9007199254740992 or more";

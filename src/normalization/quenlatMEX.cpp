@@ -29,7 +29,7 @@ namespace message {
 // The argument slots: inputs (prhs) and outputs (plhs). A call passes at most IN_END inputs
 // (the first is required) and asks for at most OUT_END outputs.
 enum { IN_INPUT, IN_NORMFLAG, IN_END };
-enum { OUT_OUT, OUT_SCALE, OUT_END };
+enum { OUT_NORMALIZED, OUT_SCALE, OUT_END };
 
 extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
                                           const mxArray* prhs[])
@@ -72,8 +72,8 @@ extern "C" MEXAPI_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
     // already created out (all zeros) and stored it in slot 0, and asks for out's data before
     // it reads the flag. The case rows flagRejected and flagNotRead
     // (src/selfcheck/quenlat_cases.cpp) pin both, call by call; keep the order.
-    plhs[OUT_OUT] = createDoubleMatrix(nSamples, nChannels);
-    double* out = mxGetPr(plhs[OUT_OUT]);
+    plhs[OUT_NORMALIZED] = createDoubleMatrix(nSamples, nChannels);
+    double* out = mxGetPr(plhs[OUT_NORMALIZED]);
 
     int32_t normFlag = 3;
     if (nrhs > IN_NORMFLAG) {

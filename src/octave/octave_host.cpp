@@ -18,12 +18,11 @@
 #include "octave_output.h"
 
 #include <cstdarg>
-#include <fstream>
 #include <new>
 
 // Octave's headers declare a class mxArray of their own MEX interface; ours is another
-// type, so it is named apart in this file.
-#define mxArray mexapiArray
+// type, so this file calls it by its tag alone, mxArray_tag.
+#define mxArray mxArray_tag
 #include "mexapi.h"
 #undef mxArray
 
@@ -35,7 +34,7 @@ struct mxArray_tag {
 
 extern "C" {
 
-size_t mxGetM(const mexapiArray* array)
+size_t mxGetM(const mxArray_tag* array)
 {
     if (array->input == nullptr) {
         return (size_t)array->doubles.rows();
@@ -43,7 +42,7 @@ size_t mxGetM(const mexapiArray* array)
     return (size_t)array->input->dims()(0);
 }
 
-size_t mxGetN(const mexapiArray* array)
+size_t mxGetN(const mxArray_tag* array)
 {
     const dim_vector dims = array->input == nullptr ? array->doubles.dims() : array->input->dims();
     size_t columns = 1;
@@ -53,9 +52,9 @@ size_t mxGetN(const mexapiArray* array)
     return columns;
 }
 
-double* mxGetPr(const mexapiArray* array)
+double* mxGetPr(const mxArray_tag* array)
 {
-    mexapiArray* own = const_cast<mexapiArray*>(array);
+    mxArray_tag* own = const_cast<mxArray_tag*>(array);
     if (!own->hasDoubles) {
         // The entry points ask only real, full double arrays for their data: a double
         // matrix shares its storage, so nothing is copied.
@@ -68,7 +67,7 @@ double* mxGetPr(const mexapiArray* array)
     return const_cast<double*>(own->doubles.data());
 }
 
-double mxGetScalar(const mexapiArray* array)
+double mxGetScalar(const mxArray_tag* array)
 {
     const octave_value& value = *array->input;
     if (!value.issparse()) {
@@ -88,32 +87,32 @@ double mxGetScalar(const mexapiArray* array)
     return m.nnz() > 0 ? m.data(0) : 0.0;
 }
 
-bool mxIsNumeric(const mexapiArray* array)
+bool mxIsNumeric(const mxArray_tag* array)
 {
     return array->input == nullptr || array->input->isnumeric();
 }
 
-bool mxIsLogical(const mexapiArray* array)
+bool mxIsLogical(const mxArray_tag* array)
 {
     return array->input != nullptr && array->input->islogical();
 }
 
-bool mxIsComplex(const mexapiArray* array)
+bool mxIsComplex(const mxArray_tag* array)
 {
     return array->input != nullptr && array->input->iscomplex();
 }
 
-bool mxIsSparse(const mexapiArray* array)
+bool mxIsSparse(const mxArray_tag* array)
 {
     return array->input != nullptr && array->input->issparse();
 }
 
-bool mxIsDouble(const mexapiArray* array)
+bool mxIsDouble(const mxArray_tag* array)
 {
     return array->input == nullptr || array->input->is_double_type();
 }
 
-mexapiArray* mxCreateDoubleMatrix(mexapi_size rows, mexapi_size cols, int /* real */)
+mxArray_tag* mxCreateDoubleMatrix(mexapi_size rows, mexapi_size cols, int /* real */)
 {
     // A matrix the memory cannot hold ends the call with the error Octave's MEX interface
     // raises for it. The entry points pass counts below 2^31, so the size in bytes cannot
@@ -143,18 +142,23 @@ void mexErrMsgTxt(const char* message) { error("%s: %s", octaveFunctionName, mes
 octave_value_list callMexFunction(const octave_value_list& args, int nargout)
 {
     // As Octave's MEX interface: one output slot even when no output is requested.
+    // The slots live on the stack up to 8 a side, which holds every call the entry points
+    // take (5 inputs and 2 outputs at most), so that an ordinary call allocates nothing but
+    // its outputs and its error path has nothing more to free; a longer argument list, which
+    // Octave passes whole and the entry point answers with its usage text or an error, takes
+    // its slots from the heap.
     enum { slotsOnStack = 8 };
     const int nrhs = args.length();
     const int nlhs = nargout;
     const int slots = nlhs > 1 ? nlhs : 1;
 
     mxArray_tag inputsOnStack[slotsOnStack];
-    const mexapiArray* pointersOnStack[slotsOnStack];
-    mexapiArray* outputsOnStack[slotsOnStack];
+    const mxArray_tag* pointersOnStack[slotsOnStack];
+    mxArray_tag* outputsOnStack[slotsOnStack];
     mxArray_tag* inputs = nrhs <= slotsOnStack ? inputsOnStack : new mxArray_tag[nrhs];
-    const mexapiArray** prhs = nrhs <= slotsOnStack ? pointersOnStack
-                                                    : new const mexapiArray*[nrhs];
-    mexapiArray** plhs = slots <= slotsOnStack ? outputsOnStack : new mexapiArray*[slots];
+    const mxArray_tag** prhs = nrhs <= slotsOnStack ? pointersOnStack
+                                                    : new const mxArray_tag*[nrhs];
+    mxArray_tag** plhs = slots <= slotsOnStack ? outputsOnStack : new mxArray_tag*[slots];
     for (int i = 0; i < nrhs; ++i) {
         inputs[i].input = &args(i);
         inputs[i].hasDoubles = false;
@@ -196,41 +200,4 @@ octave_value_list callMexFunction(const octave_value_list& args, int nargout)
     }
     freeSlots();
     return retval;
-}
-
-std::string helpBeside(const octave::dynamic_library& library)
-{
-    std::string path = library.file_name();
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) {
-        return std::string();
-    }
-    path.replace(dot, std::string::npos, ".m");
-    std::ifstream file(path);
-    std::string help;
-    std::string line;
-    bool afterFunction = false;
-    bool inBlock = false;
-    while (std::getline(file, line)) {
-        const size_t start = line.find_first_not_of(" \t");
-        const bool comment = start != std::string::npos &&
-                             (line[start] == '%' || line[start] == '#');
-        if (!afterFunction) {
-            // The licence block and the blank line before the function line are not the help.
-            afterFunction = !comment && start != std::string::npos &&
-                            line.compare(start, 8, "function") == 0;
-            continue;
-        }
-        if (!comment) {
-            if (inBlock) {
-                break;
-            }
-            continue; // blank lines between the function line and the block
-        }
-        inBlock = true;
-        const size_t text = line.find_first_not_of("%#", start);
-        help += text == std::string::npos ? std::string() : line.substr(text);
-        help += '\n';
-    }
-    return help;
 }

@@ -26,9 +26,9 @@ extern const char octaveFunctionName[];
    least one, as Octave's MEX interface gives), undefined where the entry point set none. */
 octave_value_list callMexFunction(const octave_value_list& args, int nargout);
 
-/* The help text of NAME.oct: that of NAME.m beside it, which carries the help text of the
-   function, its leading comment block with the comment signs taken off, as Octave shows it
-   for a .mex; empty where there is no such file. */
+/* The help text of NAME.oct (help_beside.cpp): that of NAME.m beside it, which carries the
+   help text of the function, its leading comment block with the comment signs taken off, as
+   Octave shows it for a .mex; empty where there is no such file. */
 std::string helpBeside(const octave::dynamic_library& library);
 
 #pragma GCC visibility pop

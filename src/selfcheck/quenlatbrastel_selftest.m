@@ -19,9 +19,11 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
 %   text names it, and warns when that is not the release of the case table.
 %
 %   quenlatbrastel_selftest(NAME) checks one function, NAME 'quenlatMEX' or 'brastelMEX'.
-%   [passed, failed] = quenlatbrastel_selftest(...) returns the counts instead and raises
-%   nothing, and [passed, failed, results] = ... returns one struct per case (name, ok, why)
-%   and prints nothing. table = quenlatbrastel_selftest('table') returns the table as read.
+%   [passed, failed] = quenlatbrastel_selftest(...) prints the same report and returns the
+%   counts, with no error whatever they are (passed = ... returns the first alone), and
+%   [passed, failed, results] = ... returns one struct per case (name, ok, why) too and
+%   prints nothing. table = quenlatbrastel_selftest('table') returns the table as read.
+%   In Octave, pkg test quenlatbrastel runs it too (the test block at the end of this file).
 %
 %   Please report a failing case with all that it prints.
 
@@ -56,16 +58,46 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
                 'quenlatbrastel_selftest: %s: the file is not of release %s, that of the case table (%s)', ...
                 f.name, expected, release);
       end
+      ran = 0;
       for c = 1:numel(f.cases)
         one = f.cases{c};
         if ~isempty(one.testhost)
           skipped = skipped + 1;
           continue;
         end
+        ran = ran + 1;
         why = runCase(f, one);
         results(end + 1) = struct('name', [f.name ': ' one.name], 'ok', isempty(why), 'why', why);
         if ~isempty(why) && ~quiet
           fprintf('FAIL %s: %s: %s\n', f.name, one.name, why);
+        end
+      end
+      % The companions over this function, each row against the function's own results,
+      % where the function runs (its own rows say why not), the table held cases of it that
+      % ran (a table without them is no install to check), and the companion is found.
+      if ran == 0
+        continue;
+      end
+      try
+        rows = companionCases(f.name);
+      catch
+        rows = [];
+      end
+      for c = 1:numel(rows)
+        one = rows(c);
+        found = companionFile(one.call, here);
+        if c == 1 || ~strcmp(one.call, rows(c - 1).call)
+          resolved{end + 1} = sprintf('%s: %s', one.call, found);
+        end
+        if isempty(found)
+          resolved{end} = sprintf('%s: not found on the path (its %d cases are not run)', ...
+                                  one.call, sum(strcmp({rows.call}, one.call)));
+          continue;
+        end
+        why = runCompanion(one);
+        results(end + 1) = struct('name', [one.call ': ' one.name], 'ok', isempty(why), 'why', why);
+        if ~isempty(why) && ~quiet
+          fprintf('FAIL %s: %s: %s\n', one.call, one.name, why);
         end
       end
     end
@@ -86,7 +118,9 @@ function [nPassed, nFailed, results] = quenlatbrastel_selftest(names)
       fprintf('%s\n', resolved{i});
     end
     if skipped > 0
-      fprintf('(%d cases need the toolbox''s own test host, which can refuse a matrix, and are not run here)\n', skipped);
+      fprintf(['(%d more cases of the table are for the toolbox''s own test host alone, which ' ...
+               'can refuse to create a matrix: no other host runs them, and this install ' ...
+               'lacks nothing)\n'], skipped);
     end
     fprintf('%d passed, %d failed\n', nPassed, nFailed);
   end
@@ -168,6 +202,101 @@ function f = findFunction(table, name)
     end
   end
   error('quenlatbrastel_selftest: no function %s in the table', name);
+end
+
+% ---- The companions -------------------------------------------------------------------------
+
+% The rows of the companions over the function NAME: a call (the companion, its inputs, the
+% outputs asked for) and either the outputs it must return, bit for bit (made by the
+% compiled function itself, or known), or the identifier of the error that must end it.
+function rows = companionCases(name)
+  rows = struct('call', {}, 'name', {}, 'inputs', {}, 'outputs', {}, 'error', {});
+  if strcmp(name, 'brastelMEX')
+    w = [0.5; 1; 2];
+    x = (1:7)';
+    gap = [1; 2; NaN; 4; 5; 6; 7];
+    rows = [rows
+      companionRow('brastelFrames', 'a column', {x, 3, 2, w}, {brastelMEX(x, 3, 2, w, 3), 3})
+      companionRow('brastelFrames', 'a row, a row window', {x', 3, 2, w'}, {brastelMEX(x, 3, 2, w, 3), 3})
+      companionRow('brastelFrames', 'int16 data, single sizes', {int16(x), single(3), single(2), w}, ...
+                   {brastelMEX(x, 3, 2, w, 3), 3})
+      companionRow('brastelFrames', 'NaN at a gap, under a zero of the window', {gap, 3, 1, [1; 1; 0]}, ...
+                   {brastelMEX(gap, 3, 1, [1; 1; 0], 5), 5})
+      companionRow('brastelFrames', 'the frame length in seconds', {x, 0.025, 2, w}, 'blockSize')
+      companionRow('brastelFrames', 'a size made by float arithmetic', {x, 3 - eps(3), 2, w}, 'blockSize')
+      companionRow('brastelFrames', 'the overlap fraction as the hop', {x, 3, 0.5, w}, 'hopSize')
+      companionRow('brastelFrames', 'a hop of 0', {x, 3, 0, w}, 'hopSize')
+      companionRow('brastelFrames', 'a window longer than the frame', {x, 3, 2, [w; 1]}, 'window')
+      companionRow('brastelFrames', 'a frame longer than the signal', {x, 8, 2, ones(8, 1)}, 'blockSize')
+      companionRow('brastelFrames', 'nFrames given', {x, 3, 2, w, 3}, 'arguments')
+      companionRow('brastelFrames', 'two channels', {[x x], 3, 2, w}, 'input')
+      companionRow('brastelFrameCount', 'a day of one-hour windows', {8640000, 360000, 180000}, {47})
+      companionRow('brastelFrameCount', 'near 2^31', {2^31 + 5, 2^31 - 1, 3}, {3})
+      companionRow('brastelFrameCount', 'single sizes', {single(16777216), single(400), single(160)}, {104856})
+      companionRow('brastelFrameCount', 'the hop in seconds', {8640000, 360000, 0.01}, 'hopSize')];
+  elseif strcmp(name, 'quenlatMEX')
+    x = [1 10 7; NaN 20 8; 3 NaN 9; 5 40 1e6];
+    [c, mu] = quenlatMEX(x(:, 3), 1);
+    [z, v] = quenlatMEX(c, 2);
+    [c1, mu1] = quenlatMEX([1; 3; 5], 1);
+    [z1, v1] = quenlatMEX(c1, 2);
+    [c2, mu2] = quenlatMEX([10; 20; 40], 1);
+    [z2, v2] = quenlatMEX(c2, 2);
+    out = [z1(1) z2(1) z(1); NaN z2(2) z(2); z1(2) NaN z(3); z1(3) z2(3) z(4)];
+    [c0, mu0] = quenlatMEX(zeros(0, 1), 1);
+    [~, v0] = quenlatMEX(c0, 2);
+    rows = [rows
+      companionRow('quenlatOmitNaN', 'two calls on the kept samples', {x}, {out, [mu1 mu2 mu; v1 v2 v]})
+      companionRow('quenlatOmitNaN', 'mode 1', {x, 1}, ...
+                   {[c1(1) c2(1) c(1); NaN c2(2) c(2); c1(2) NaN c(3); c1(3) c2(3) c(4)], [mu1 mu2 mu]})
+      companionRow('quenlatOmitNaN', 'a channel all NaN', {[NaN; NaN]}, {[NaN; NaN], [mu0; v0]})
+      companionRow('quenlatOmitNaN', 'normFlag 1.5', {x, 1.5}, 'normFlag')];
+  end
+end
+
+function row = companionRow(call, name, inputs, expected)
+  row = struct('call', call, 'name', name, 'inputs', {inputs}, 'outputs', {{}}, 'error', '');
+  if ischar(expected)
+    row.error = ['quenlatbrastel:' expected];
+  else
+    row.outputs = expected;
+  end
+end
+
+% The file of the companion NAME, on the path or in private/ beside the self-check; '' if
+% there is none.
+function file = companionFile(name, here)
+  file = which(name);
+  if isempty(file) && exist(fullfile(here, 'private', [name '.m']), 'file')
+    file = [fullfile(here, 'private', [name '.m']) ' (private: which cannot name it)'];
+  end
+end
+
+% '' when the companion's call does what the row expects, else what went wrong.
+function why = runCompanion(row)
+  why = '';
+  outs = cell(1, max(numel(row.outputs), 1));
+  try
+    [outs{:}] = feval(row.call, row.inputs{:});
+  catch err
+    if ~strcmp(err.identifier, row.error)
+      why = sprintf('ended with "%s" (%s)', err.message, err.identifier);
+    end
+    return;
+  end
+  if ~isempty(row.error)
+    why = sprintf('returned, expected the error %s', row.error);
+    return;
+  end
+  for k = 1:numel(row.outputs)
+    a = outs{k};
+    e = row.outputs{k};
+    if ~isa(a, 'double') || ~isequal(size(a), size(e)) || ...
+       ~isequal(typecast(a(:), 'uint32'), typecast(e(:), 'uint32'))
+      why = sprintf('output %d is not the bits expected', k);
+      return;
+    end
+  end
 end
 
 % ---- One case ------------------------------------------------------------------------------
@@ -436,3 +565,9 @@ function s = unescaped(text)
     i = i + 1;
   end
 end
+
+% pkg test runs the whole table against the functions Octave loads, as a user's call does.
+%!test
+%! [passed, failed] = quenlatbrastel_selftest ();
+%! assert (failed, 0);
+%! assert (passed > 0);

@@ -168,7 +168,7 @@ std::string expectedTranscript(const Suite& suite)
     for (const Case& c : suite.cases) {
         transcript += "case " + c.name + "\n";
         transcript += printedLines(c.usage ? suite.usageText : "");
-        transcript += std::string(c.error.empty() ? "returned " : "error ") + c.error + "\n";
+        transcript += (c.error.empty() ? std::string("returned") : "error " + c.error) + "\n";
         for (size_t s = 0; s < c.outputs.size(); ++s) {
             const Out& o = c.outputs[s];
             const int slot = static_cast<int>(s);

@@ -25,9 +25,11 @@ static inline vec2 load2(const double* p) { return *(const vec2u*)p; }
 
 static inline void store2(double* p, vec2 v) { *(vec2u*)p = v; }
 
-/* A store that bypasses the cache; p must be 16-byte aligned. (Where the compiler is not
-   building for x86 with SSE2, as in an Octave package built on another processor, it is an
-   ordinary store: the same bits, at the cached speed.) */
+/* A store that bypasses the cache; p must be 16-byte aligned. clang makes it a nontemporal
+   store on every processor that has one: movntpd on x86, stnp on 64-bit ARM (the
+   Apple-silicon bundles). GCC makes it movntpd where it builds for x86 with SSE2, and an
+   ordinary store elsewhere (an Octave package built on another processor): the same bits,
+   at the cached speed. */
 static inline void stream2(double* p, vec2 v)
 {
 #if defined(__clang__)
@@ -39,7 +41,13 @@ static inline void stream2(double* p, vec2 v)
 #endif
 }
 
-/* Orders the streaming stores before whatever the caller does next. */
+/* Orders the streaming stores before whatever the caller does next. On x86 they are the one
+   kind of store that later stores may pass, so a host that hands the output to another
+   thread with an ordinary store would publish it before its data: sfence prevents that. On
+   64-bit ARM nothing is needed: stnp is ordered as every store is there (its hint concerns
+   the cache alone), and every store may pass another, so a host must already publish with a
+   barrier or a release store, which orders stnp too; this thread reads its own stores back in
+   program order on both. */
 static inline void streamFence()
 {
 #if defined(__SSE2__)

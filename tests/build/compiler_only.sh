@@ -78,8 +78,7 @@ if ! (cmake -S "$copy" -B "$copy/b" && cmake --build "$copy/b" -j "$(nproc)") \
 fi
 
 failures=0
-for file in quenlatMEX.mexa64 brastelMEX.mexa64 quenlatMEX.m brastelMEX.m Contents.m \
-            quenlatbrastel.m quenlatbrastel_selftest.m quenlatbrastel_cases.txt \
+for file in quenlatMEX.mexa64 brastelMEX.mexa64 $(cat "$copy/b/shipped_help.txt") \
             resources/functionSignatures.json; do
     if cmp -s "$dist/$file" "$copy/dist/$file"; then
         echo "ok    $file: the same bytes as the full build's"

@@ -3,7 +3,8 @@
 # The case runner's one-case option, through the command that runs it on any build tree
 # (scripts/runcases.sh): --case NAME prints exactly the lines that the whole table's
 # transcript holds for that case (the first, a middle and the last case of each function's
-# table), and a name the table lacks fails, naming it, with nothing on standard output.
+# table), and a name the table lacks fails, naming it, with nothing on standard output;
+# --list prints the names of the cases, those of the whole transcript in its order.
 #   one_case.sh WORKDIR RUNCASES_SH TREE FUNCTION...
 # (the tree's manifest under MEX_BUILD_ROOT, scripts/runcases.sh)
 set -u
@@ -30,6 +31,15 @@ for function in "$@"; do
     if [ "$count" -eq 0 ]; then
         fail "$function: the whole table's transcript names no case"
         continue
+    fi
+    if ! "$runcases" --list "$tree" "$function" >"$work/list.txt" 2>"$work/list.err"; then
+        cat "$work/list.err"
+        fail "$function, --list: does not run"
+    elif ! printf '%s\n' "${names[@]}" | cmp -s - "$work/list.txt"; then
+        fail "$function, --list: not the names of the whole transcript's cases"
+        printf '%s\n' "${names[@]}" | diff - "$work/list.txt" | head -10
+    else
+        echo "ok    $function, --list: the $count names of the whole transcript"
     fi
     for name in "${names[0]}" "${names[count / 2]}" "${names[count - 1]}"; do
         # The lines from this case's own up to the next case's.

@@ -3,6 +3,7 @@
  * Runs the case table of one function against a built deliverable through our test host.
  *
  *   runcases [--case NAME] quenlatMEX|brastelMEX DELIVERABLE [TRANSCRIPT]
+ *   runcases --list quenlatMEX|brastelMEX
  *
  * Prints each failing case and a closing "N passed, N failed" line; exits non-zero on any
  * failure. TRANSCRIPT, when given, receives everything each call printed, raised and
@@ -17,6 +18,9 @@
  *
  *   LD_LIBRARY_PATH=build/linux64/host build/linux64/tests/cases/runcases \
  *       --case "flag 4" quenlatMEX dist/quenlatMEX.mexa64
+ *
+ * --list prints the name of every case of the function's table, one a line, in the table's
+ * order, and runs nothing.
  */
 #include "cases.h"
 #include "loader.h"
@@ -123,7 +127,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
 
     transcript += "case " + c.name + "\n";
     transcript += printedLines(printed);
-    transcript += std::string(ended ? "error " : "returned ") + error + "\n";
+    transcript += (ended ? "error " + error : std::string("returned")) + "\n";
 
     const std::string wantPrinted = c.usage ? suite.usageText : "";
     if (printed != wantPrinted) {
@@ -196,11 +200,15 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
 
 int main(int argc, char** argv)
 {
-    // --case NAME may stand anywhere among the arguments; the others keep their order.
+    // --case NAME and --list may stand anywhere among the arguments; the others keep their
+    // order.
     const char* only = nullptr;
+    bool list = false;
     std::vector<const char*> args;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--case") != 0) {
+        if (std::strcmp(argv[i], "--list") == 0) {
+            list = true;
+        } else if (std::strcmp(argv[i], "--case") != 0) {
             args.push_back(argv[i]);
         } else if (i + 1 < argc) {
             only = argv[++i];
@@ -209,14 +217,12 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (args.size() < 2) {
+    if (args.size() < (list ? 1u : 2u)) {
         std::fprintf(stderr, "usage: runcases [--case NAME] quenlatMEX|brastelMEX DELIVERABLE "
-                             "[TRANSCRIPT]\n");
+                             "[TRANSCRIPT]\n       runcases --list quenlatMEX|brastelMEX\n");
         return 2;
     }
     const std::string function = args[0];
-    const char* const deliverable = args[1];
-    const char* const transcriptFile = args.size() > 2 ? args[2] : nullptr;
     Suite suite;
     if (function == "quenlatMEX") {
         suite = quenlatSuite();
@@ -226,6 +232,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown function %s\n", args[0]);
         return 2;
     }
+    if (list) {
+        for (const Case& c : suite.cases) {
+            std::printf("%s\n", c.name.c_str());
+        }
+        return 0;
+    }
+    const char* const deliverable = args[1];
+    const char* const transcriptFile = args.size() > 2 ? args[2] : nullptr;
     if (only) {
         bool found = false;
         for (const Case& c : suite.cases) {

@@ -162,13 +162,16 @@ undone_arm() {
     built "${lines[@]}" && cmp -s "$work/arm.normal.txt" <(arm_code "${flags[@]}")
 }
 
-# pinned NAME: the normal build's transcript of NAME is the committed one; if not, the one
-# diff of this whole test (a changed text or result shows here once, not once per flag).
+# pinned NAME: the normal build's transcript of NAME is the committed one. If not, the first
+# line that differs, and where the diff is: host.pinned.NAME holds the same file to the same
+# transcript and shows it (a changed text or result is shown there, not again here, and not
+# once per flag).
 pinned() {
     local committed=$root/tests/cases/transcript.$1.txt
     cmp -s "$committed" "$work/normal.$1.txt" && return 0
-    diff "$committed" "$work/normal.$1.txt" | head -10 | sed 's/^/      /'
-    echo "      (if the change is meant: make pin-transcripts, and say why in NEWS)"
+    echo "      first differs at $(cmp "$committed" "$work/normal.$1.txt" | sed 's/.*differ: //');" \
+        "the diff is host.pinned.$1's (if the change is meant: make pin-transcripts," \
+        "and say why in NEWS)"
     return 1
 }
 

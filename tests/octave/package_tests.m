@@ -4,7 +4,7 @@ function results = package_tests(tarball, name)
 % of its own: the user's lists and packages are never read or written, and installing from
 % a file fetches nothing. Installs, loads, runs the function tests (every row of the case
 % table among them) against the installed functions, checks the help and the news, runs the
-% self-check shipped in it, uninstalls, and removes every file it made. It installs from a
+% self-check shipped in it (as Octave's pkg test does too), uninstalls, and removes every file it made. It installs from a
 % folder that holds the package file and no compiled copies, as a user should:
 % the current folder comes first on the path, so compiled copies there would shadow the package.
   results = struct('name', {}, 'ok', {});
@@ -43,6 +43,15 @@ function results = package_tests(tarball, name)
         sprintf('changes in %s %s ', name, installed{1}.version))));
 
     results = [results quenlat_tests() brastel_tests() toolbox_tests(home) selftest_tests()];
+
+    % Octave's own test of a package runs the self-check's test block: one test, passing.
+    % It writes its log (fntests.log) into the current folder.
+    cd(work);
+    tested = evalc(['pkg test ' name]);
+    cd(release);
+    results(end+1) = result('pkg test runs the self-check, and it passes', ...
+        ~isempty(regexp(tested, '\<PASS +1\n', 'once')) && ...
+        ~isempty(regexp(tested, '\<FAIL +0\n', 'once')));
 
     pkg('unload', name);
     pkg('uninstall', '-local', name);

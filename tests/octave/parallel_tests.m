@@ -1,18 +1,21 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function results = parallel_tests()
 % Many calls at once on the host's own parallel engine: both functions (whichever are first
-% on the path) through parcellfun of Octave's parallel package with 4 worker processes,
+% on the path) through parcellfun of Octave's parallel package asked for 4 worker processes,
 % over 72 inputs each of mixed shapes, modes and lengths. Every result must have the bits of
 % the same call in a serial loop in this process. The functions go to parcellfun inside an
 % anonymous function: Octave 7 with parallel 4.0.1 crashes as it exits after parcellfun was
 % given a handle to any MEX function itself (a plain copying MEX does the same).
+% parcellfun starts no more workers than this process may run on processors (nproc, which
+% follows the processor affinity, as under taskset): 4, or fewer on a smaller machine.
   pkg load parallel
   rand('seed', 4); randn('seed', 4);
   results = struct('name', {}, 'ok', {});
   n = 72;
+  workers = min(4, nproc());
   pids = parcellfun(4, @(k) getpid(), num2cell(1:n), 'VerboseLevel', 0);
-  results(end+1) = result('parcellfun runs 4 worker processes', ...
-                          numel(unique(pids)) == 4 && ~any(pids == getpid()));
+  results(end+1) = result(sprintf('parcellfun runs %d worker processes (4, or one per processor)', workers), ...
+                          numel(unique(pids)) == workers && ~any(pids == getpid()));
 
   % quenlatMEX: shapes from empty to 20000 x 8, every mode, both outputs.
   shapes = {[0 3], [5 0], [1 1], [1 8], [7 3], [100 1], [1000 4], [20000 8], [3 2 2]};
@@ -27,7 +30,7 @@ function results = parallel_tests()
     [o, s] = quenlatMEX(X{k}, M{k});
     ok = ok && samebits(out{k}, o) && samebits(scale{k}, s);
   end
-  results(end+1) = result(sprintf('quenlatMEX, %d inputs on 4 workers, as the serial loop', n), ok);
+  results(end+1) = result(sprintf('quenlatMEX, %d inputs on %d workers, as the serial loop', n, workers), ok);
 
   % brastelMEX: signals of up to 20000 samples, blocks of 1 to 1024, hops from 0.
   S = cell(1, n); B = S; H = S; W = S; F = S;
@@ -47,5 +50,5 @@ function results = parallel_tests()
   for k = 1:n
     ok = ok && samebits(frames{k}, brastelMEX(S{k}, B{k}, H{k}, W{k}, F{k}));
   end
-  results(end+1) = result(sprintf('brastelMEX, %d inputs on 4 workers, as the serial loop', n), ok);
+  results(end+1) = result(sprintf('brastelMEX, %d inputs on %d workers, as the serial loop', n, workers), ok);
 end

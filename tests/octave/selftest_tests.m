@@ -8,7 +8,11 @@ function results = selftest_tests(broken)
 % gives it), and say so in its counts, and called with no output it must end with an
 % error; with no function on the path at all it must fail in the same way; with the
 % functions in a private folder beside it, it must name them and pass; and it must warn of a
-% function whose usage text names another release than the table.
+% function whose usage text names another release than the table; with a table that holds
+% no case it must end with an error, called with no output. Called with one output it
+% returns the count of passed rows, prints the same and raises nothing. The companions' rows
+% (quenlatOmitNaN, brastelFrames, brastelFrameCount) run beside the table's where the
+% companions are found, and pass on the broken copy too: none meets the changed message.
   results = struct('name', {}, 'ok', {});
   [text, passed, failed] = selftest_output();
   table = quenlatbrastel_selftest('table');
@@ -26,6 +30,17 @@ function results = selftest_tests(broken)
       rows = rows + isempty(table.functions{i}.cases{c}.testhost);
     end
   end
+  table_rows = rows;
+  [~, ~, all] = quenlatbrastel_selftest();
+  companions = {'quenlatOmitNaN', 'brastelFrames', 'brastelFrameCount'};
+  own = 0;
+  for i = 1:numel(companions)
+    own = own + sum(strncmp({all.name}, [companions{i} ': '], numel(companions{i}) + 2));
+    results(end+1) = result(['selftest: names the file of ' companions{i}], ...
+        ~isempty(strfind(text, sprintf('%s: %s\n', companions{i}, which(companions{i})))));
+  end
+  results(end+1) = result('selftest: the companions'' rows run', own >= 20);
+  rows = table_rows + own;
   results(end+1) = result('selftest: every row passes', ...
       failed == 0 && passed == rows && ~isempty(strfind(text, sprintf('\n%d passed, 0 failed\n', rows))));
   results(end+1) = result('selftest: names the host and the platform', ...
@@ -34,6 +49,16 @@ function results = selftest_tests(broken)
     results(end+1) = result(['selftest: names the file of ' fn{1}], ...
         ~isempty(strfind(text, sprintf('%s: %s', fn{1}, which(fn{1})))));
   end
+  onePassed = -1;
+  oneError = '';
+  try
+    oneText = evalc('onePassed = quenlatbrastel_selftest();');
+  catch err
+    oneText = '';
+    oneError = err.message;
+  end
+  results(end+1) = result('selftest with one output: the count passed, the same report, no error', ...
+      isempty(oneError) && onePassed == rows && strcmp(oneText, text));
   if nargin < 1
     return;
   end
@@ -82,14 +107,15 @@ function results = selftest_tests(broken)
     results(end+1) = result('selftest: the message found once in the compiled file', numel(at) == 1);
     [text, passed, failed, brokenError] = selftest_in(broken, saved);
 
-    % No function on the path: the self-check and its table alone.
+    % No function on the path: the self-check and its table alone (no companion either).
     delete(fullfile(broken, '*MEX.*'));
     rmpath(home);
     [noneText, nonePassed, noneFailed, noneError] = selftest_in(broken, saved);
 
     % The functions in private/ beside the self-check, which `which` cannot name.
     mkdir(fullfile(broken, 'private'));
-    for file = {['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m'}
+    for file = [{['quenlatMEX' ext], 'quenlatMEX.m', ['brastelMEX' ext], 'brastelMEX.m'}, ...
+                strcat(companions, '.m')]
       copyfile(fullfile(home, file{1}), fullfile(broken, 'private'));
     end
     rmpath(home);
@@ -113,8 +139,8 @@ function results = selftest_tests(broken)
   results(end+1) = result('selftest on a broken copy, no output: ends with an error', ...
       strcmp(brokenError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', n, rows)));
   results(end+1) = result('selftest with no function: every row fails, with an error', ...
-      nonePassed == 0 && noneFailed == rows && ...
-      strcmp(noneError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', rows, rows)) && ...
+      nonePassed == 0 && noneFailed == table_rows && ...
+      strcmp(noneError, sprintf('quenlatbrastel_selftest: %d of %d cases failed', table_rows, table_rows)) && ...
       ~isempty(strfind(noneText, 'quenlatMEX: not found on the path, no usage text')));
   private = fullfile(broken, 'private');
   results(end+1) = result('selftest on private copies: names them and passes, with no error', ...
@@ -151,6 +177,35 @@ function results = selftest_tests(broken)
   results(end+1) = result('selftest: warns of a file of another release', ...
       strcmp(id, 'quenlatbrastel_selftest:release') && ~isempty(strfind(warned, 'release 0.0.1')) && ...
       ~isempty(strfind(warned, release{1})));
+
+  % A table that names both functions and holds no case of either: nothing runs, the
+  % companions' rows neither.
+  empty = [broken '-empty'];
+  mkdir(empty);
+  unwind_protect
+    copyfile(fullfile(home, 'quenlatbrastel_selftest.m'), empty);
+    lines = strsplit(fileread(fullfile(home, 'quenlatbrastel_cases.txt')), "\n");
+    keep = true(size(lines));
+    inCase = false;
+    for i = 1:numel(lines)
+      word = strtok(lines{i}, ' ');
+      inCase = inCase || strcmp(word, 'case');
+      keep(i) = ~inCase;
+      inCase = inCase && ~strcmp(word, 'end');
+    end
+    fid = fopen(fullfile(empty, 'quenlatbrastel_cases.txt'), 'w');
+    fputs(fid, strjoin(lines(keep), "\n"));
+    fclose(fid);
+    [emptyText, emptyPassed, emptyFailed, emptyError] = selftest_in(empty, saved);
+  unwind_protect_cleanup
+    path(saved);
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(empty, 's');
+  end_unwind_protect
+  results(end+1) = result('selftest on a table with no case: 0 passed, 0 failed, and an error', ...
+      emptyPassed == 0 && emptyFailed == 0 && any(~keep) && ...
+      ~isempty(strfind(emptyText, sprintf('\n0 passed, 0 failed\n'))) && ...
+      strcmp(emptyError, 'quenlatbrastel_selftest: no case passed'));
 end
 
 % The self-check with FOLDER first on the path, the functions read afresh (selftest_output,

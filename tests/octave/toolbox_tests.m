@@ -90,6 +90,20 @@ function results = toolbox_tests(folder)
       path(saved);
       [~, ~, kind] = fileparts(compiledFile);
       if any(strcmp(kind, {'.mex', '.oct'}))
+        % The M file sourced by its path (as run does) beside the compiled file (a copy of
+        % the file a link names, as in the unpacked release): the notice names that file and
+        % says that clear gives it back.
+        copyfile(canonicalize_file_name(compiledFile), fullfile(alone, [name kind]));
+        addpath(alone);
+        clear(name);
+        source(fullfile(alone, [name '.m']));
+        sourced = capture(@() feval(name, args{:}), nout);
+        clear(name);
+        path(saved);
+        delete(fullfile(alone, [name kind]));
+        results(end+1) = result([name ' M file run beside the compiled one: the notice says clear'], ...
+            ~isempty(strfind(sourced, sprintf('although %s is there', fullfile(alone, [name kind])))) && ...
+            ~isempty(strfind(sourced, sprintf('clear %s gives back the compiled one.', name))));
         results(end+1) = result([name ' help file first, compiled further down: the notice names it'], ...
             ~isempty(strfind(shadowing, ['shadows the compiled ' compiledFile '.'])) && ...
             ~isempty(strfind(shadowing, sprintf('addpath(''%s''), then clear %s.', compiled, name))) && ...

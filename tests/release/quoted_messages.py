@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-3-Clause
 """Holds every message that a document quotes to the message files, where each message is
-written once (MESSAGE(id, text) lines of NAME_messages.inc):
+written once (MESSAGE(id, text) lines of NAME_messages.inc), and to the companions' code,
+where each of their messages is written once (the format of each error('quenlatbrastel:...',
+...) call of a COMPANION.m):
 
-    quoted_messages.py MESSAGES.inc... -- DOCUMENT...
+    quoted_messages.py MESSAGES.inc... COMPANION.m... -- DOCUMENT...
 
 A message is quoted in double quotes, across line breaks if need be, or alone on an indented
 line of a Markdown code block. The host's name in front ("brastelMEX: ...") is set aside, and
 each %u of a message stands for any decimal number, each %v for any value a size's
-message writes (NaN, Inf, -Inf, a whole number, or one with "or more"/"or less"). A quote that reads as a message, a
+message writes (NaN, Inf, -Inf, a whole number, or one with "or more"/"or less"), and each
+conversion of a companion's format (%s, %d, %.3g) for any text. A quote that reads as a message, a
 sentence ending in a full stop, must be a message as the files have it now; one cut short
 with " ..." must begin as one does. Other quotes (the host's own words, a case's name) are
 not messages and pass. Prints each check; exits 1 when one fails.
@@ -21,8 +24,23 @@ sys.dont_write_bytecode = True
 from report import check, summary  # noqa: E402
 
 
+def companion_messages(path):
+    """The formats of a companion's errors, M quotes undone, each conversion made %*."""
+    code = open(path, encoding="utf-8").read()
+    code = re.sub(r"\.\.\.[ \t]*\n\s*", " ", code)
+    literal = r"'(?:[^'\n]|'')*'"
+    found = []
+    for m in re.finditer(r"error\((?:'quenlatbrastel:\w+'|\['quenlatbrastel:' \w+\]),\s*"
+                         r"(\[(?:\s*%s)+\s*\]|%s)" % (literal, literal), code):
+        text = "".join(t.replace("''", "'") for t in re.findall(r"'((?:[^']|'')*)'", m.group(1)))
+        found.append(re.sub(r"%[-+ 0#]*\d*(?:\.\d+)?[dsgfeu]", "%*", text))
+    return found
+
+
 def messages(path):
     """The texts of a message file, C escapes undone."""
+    if path.endswith(".m"):
+        return companion_messages(path)
     found = []
     for line in open(path, encoding="utf-8"):
         m = re.match(r'\s*MESSAGE\(\s*(\w+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\)', line)
@@ -35,9 +53,11 @@ def pattern(message):
     """A message as a regular expression: any run of white space where it has one, any
     decimal number for each %u, any value a size's message writes for each %v."""
     parts = []
-    for word in re.split(r"(%u|%v|\s+)", message):
+    for word in re.split(r"(%u|%v|%\*|\s+)", message):
         if word == "%u":
             parts.append(r"\d+")
+        elif word == "%*":
+            parts.append(r".+?")
         elif word == "%v":
             parts.append(r"(?:NaN|-?Inf|-?\d+(?:\s+or\s+(?:more|less))?)")
         elif word.strip() == "":

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-3-Clause
-"""MATLAB's argument hints, resources/functionSignatures.json, say what the usage texts say.
+"""MATLAB's argument hints, resources/functionSignatures.json, say what the usage texts and
+the companions' function lines say, in MATLAB's documented form.
 
-    signatures.py JSON QUENLAT_USAGE_INC BRASTEL_USAGE_INC
-    signatures.py --mutants JSON QUENLAT_USAGE_INC BRASTEL_USAGE_INC
+    signatures.py JSON QUENLAT_USAGE_INC BRASTEL_USAGE_INC COMPANION.m...
+    signatures.py --mutants JSON QUENLAT_USAGE_INC BRASTEL_USAGE_INC COMPANION.m...
 
 The usage texts are read here from their sources, the C strings of the .inc files: of each
 function, the names of its USAGE line ("[out,scale] = quenlatMEX(input,normFlag)") are the
@@ -13,8 +14,16 @@ an input ("0 - no normalization") are its choices. The file must be one JSON obj
 "_schemaVersion" "1.0.0" and one member per function, each with "inputs" (name, kind, type,
 purpose) and "outputs" (name, type), and nothing else.
 
+Of each companion, from its function line ("function [frames, nFrames] =
+brastelFrames(input, blockSize, hopSize, window, varargin)"): the inputs but varargin and the
+outputs, in order; an input that the code gives a default ("if nargin < 2" then "normFlag =
+...") is "ordered"; an input named as one of the compiled function's that lists choices
+(quenlatOmitNaN's normFlag) lists the same. Every type is a list of a class and attributes
+that MATLAB's form knows (those of validateattributes, and "choices={...}" of numbers);
+whether each type fits what the function takes is octave/signatures_tests.m's to show.
+
 --mutants checks the check: the file as it is passes, and each copy of it with one thing
-changed (a name, a choice, a kind, a member) fails.
+changed (a name, a choice, a kind, a member, a type) fails.
 """
 import copy
 import json
@@ -68,6 +77,41 @@ def expected(path):
     return [(n, described[n]["kind"], described[n]["choices"]) for n in names], outputs
 
 
+CLASSES = {"double", "single", "numeric", "logical", "char", "cell", "struct"}
+ATTRIBUTES = {"scalar", "vector", "row", "column", "2d", "3d", "square", "nonempty", "nonsparse",
+              "real", "finite", "nonnan", "integer", "positive", "nonnegative", "nonzero"}
+
+
+def companion(path, compiled):
+    """(name, (inputs, outputs)) of a companion's M file, inputs as (name, kind, choices)."""
+    with open(path, encoding="utf-8") as f:
+        code = f.read()
+    m = re.search(r"^function\s+\[?([\w,\s]*?)\]?\s*=\s*(\w+)\(([\w,\s]*)\)", code, re.M)
+    name = m.group(2)
+    outputs = [n.strip() for n in m.group(1).split(",")]
+    names = [n.strip() for n in m.group(3).split(",") if n.strip() != "varargin"]
+    defaults = set(re.findall(r"^\s*if nargin < \d+\n\s*(\w+) = ", code, re.M))
+    choices = {n: c for inputs, _ in compiled.values() for n, _, c in inputs if c}
+    return name, ([(n, "ordered" if n in defaults else "required", choices.get(n, []))
+                   for n in names], outputs)
+
+
+def type_problems(where, types):
+    """What is wrong with a type list."""
+    if not types or not all(isinstance(t, str) for t in types):
+        return ["%s: type is not a list of texts" % where]
+    found = []
+    if types[0] not in CLASSES:
+        found.append("%s: type %s does not start with a class" % (where, types))
+    for t in types[1:]:
+        if t.startswith("choices="):
+            if not re.fullmatch(r"choices=\{-?\d+(,-?\d+)*\}", t):
+                found.append("%s: %s is not a list of numbers" % (where, t))
+        elif t not in ATTRIBUTES:
+            found.append("%s: %s is no attribute of MATLAB's form" % (where, t))
+    return found
+
+
 def problems(data, usage):
     """What in DATA (the parsed file) differs from USAGE {function: (inputs, outputs)}."""
     found = []
@@ -98,8 +142,7 @@ def problems(data, usage):
             if not isinstance(i["purpose"], str) or not i["purpose"]:
                 found.append("%s: no purpose" % where)
             types = i["type"] if isinstance(i["type"], list) else []
-            if not types or not all(isinstance(t, str) for t in types):
-                found.append("%s: type is not a list of texts" % where)
+            found += type_problems(where, types)
             listed = [t for t in types if t.startswith("choices=")]
             want = ["choices={%s}" % ",".join(choices)] if choices else []
             if listed != want:
@@ -113,6 +156,9 @@ def problems(data, usage):
         elif not all(sorted(o) == ["name", "type"] and isinstance(o["type"], list)
                      for o in member["outputs"]):
             found.append("%s: an output that is not a name and a type list" % function)
+        else:
+            for o in member["outputs"]:
+                found += type_problems("%s %s" % (function, o["name"]), o["type"])
     return found
 
 
@@ -137,6 +183,17 @@ def mutants(data):
         changed("a function renamed", lambda d: d.update(brastel=d.pop("brastelMEX"))),
         changed("no purpose", lambda d: d["brastelMEX"]["inputs"][0].pop("purpose")),
         changed("another schema", lambda d: d.update(_schemaVersion="2.0.0")),
+        changed("a type of no class", lambda d: d["brastelMEX"]["inputs"][0].update(
+            type=["column"])),
+        changed("an attribute MATLAB does not know", lambda d: d["brastelMEX"]["inputs"][3].update(
+            type=["double", "rowOrColumn"])),
+        changed("a companion's input renamed",
+                lambda d: d["brastelFrames"]["inputs"][3].update(name="taper")),
+        changed("a companion's optional input required",
+                lambda d: d["quenlatOmitNaN"]["inputs"][1].update(kind="required")),
+        changed("a companion's choices dropped", lambda d: d["quenlatOmitNaN"]["inputs"][1].update(
+            type=["numeric", "scalar"])),
+        changed("a companion dropped", lambda d: d.pop("brastelFrameCount")),
     ]
 
 
@@ -145,15 +202,20 @@ def main():
     check_mutants = args[:1] == ["--mutants"]
     if check_mutants:
         args = args[1:]
-    path, quenlat, brastel = args
+    path, quenlat, brastel = args[:3]
     usage = {"quenlatMEX": expected(quenlat), "brastelMEX": expected(brastel)}
+    compiled = dict(usage)
+    for file in args[3:]:
+        name, signature = companion(file, compiled)
+        usage[name] = signature
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     found = problems(data, usage)
     for p in found:
         print("FAIL  %s: %s" % (path, p))
     if not found:
-        print("ok    %s: the names, kinds, choices and outputs of the usage texts" % path)
+        print("ok    %s: the names, kinds, choices and outputs of the usage texts and the "
+              "companions, types of MATLAB's form" % path)
     failures = len(found)
     if check_mutants:
         for what, mutant in mutants(data):

@@ -5,16 +5,18 @@
 # the files of the source tree that the list SHIPPED names as they are there, each at its
 # path (the sources under src/), its Contents.m the version line of package/DESCRIPTION. Last, each 64-bit Linux deliverable (extension LINUX_SUFFIX) gets the
 # name Octave loads (.mex) beside it, for the Octave tests that follow.
-#   unpack.sh RELEASE_DIR SOURCE_ROOT SHIPPED WORK_DIR LINUX_SUFFIX DELIVERABLE...
-# (SHIPPED: one path a line, cmake/Shipped.cmake; DELIVERABLE: each MATLAB deliverable the
-# archive must hold, by file name)
+#   unpack.sh RELEASE_DIR SOURCE_ROOT SHIPPED HELP WORK_DIR LINUX_SUFFIX DELIVERABLE...
+# (SHIPPED: one path a line, and HELP, the files at the top beside the deliverables, one name
+# a line, cmake/Shipped.cmake; DELIVERABLE: each MATLAB deliverable the archive must hold,
+# by file name)
 set -u
 release=$1
 root=$2
 shipped=$3
-work=$4
-linux_suffix=$5
-shift 5
+help_list=$4
+work=$5
+linux_suffix=$6
+shift 6
 source "$(dirname "$0")/../shape/check.sh"
 
 name=$(sed -n 's/^Name: *//p' "$root/package/DESCRIPTION")
@@ -35,9 +37,8 @@ sources=$(cat "$shipped")
 folders=$(for file in $sources; do
     while [ "$(dirname "$file")" != . ]; do file=$(dirname "$file"); echo "$file"; done
 done | LC_ALL=C sort -u)
-expected=$(printf '%s\n' Contents.m LICENSE NEWS README.txt quenlatMEX.m brastelMEX.m \
-    quenlatbrastel.m quenlatbrastel_selftest.m quenlatbrastel_cases.txt resources resources/functionSignatures.json \
-    "$@" $folders $sources | LC_ALL=C sort)
+expected=$(printf '%s\n' LICENSE NEWS README.txt $(cat "$help_list") resources \
+    resources/functionSignatures.json "$@" $folders $sources | LC_ALL=C sort)
 check "one folder $top at the top" test "$(ls "$work/unpacked")" = "$top"
 files=$(cd "$work/unpacked/$top" 2>/dev/null && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
 if ! check "the folder holds exactly the toolbox files" test "$files" = "$expected"; then
