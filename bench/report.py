@@ -448,11 +448,12 @@ def native_section(o, out, alone=False):
     out("(Each call through an anonymous function in a loop of 20000, the same for every variant;")
     out("medians of 7 loops, and *fastest* the ratio of the fastest loops.)")
     out("")
-    out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first table.")
     if alone:
-        out("Its upper half, the sweep, came from a run of the sweep alone after this one")
-        out("(`bench --benchmark_filter=sweep`, then `report.py --plot`; the Makefile's bench")
-        out("target shows the options).")
+        out("docs/bench.png comes from the last whole `make bench`: its lower half draws that")
+        out("run's mode-3 rows and frames, not these runs'.")
+    else:
+        out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first")
+        out("table.")
     out("")
 
 
