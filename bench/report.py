@@ -341,7 +341,7 @@ def native_section(o, out, alone=False):
     if free_page_reporting():
         out("**This machine is a virtual machine that hands the memory its system frees back to")
         out("its host** (a virtio balloon with free page reporting): a 2 MiB block that stays free")
-        out("for a second or so goes back, and a huge page made of it then costs the host's")
+        out("for a second or two goes back, and a huge page made of it then costs the host's")
         out("faults, more than small pages cost. In the first table each call of the `.oct` comes")
         out("a second or more after its last, the other variants' calls in between, so some or all")
         out("of its calls find their huge pages handed back; back to back (the second table), each")
