@@ -104,12 +104,13 @@ fuzz: setup
 
 BENCH_DIR = $(CURDIR)/build/linux64/bench
 bench: testing-deliverables
-	cmake --build --preset linux64 -j $(JOBS) --target bench bench_floor
+	cmake --build --preset linux64 -j $(JOBS) --target bench bench_floor bench_oct_variants
 	cd $(BENCH_DIR) && ./bench $(CURDIR)/dist . --benchmark_min_time=0.1 \
 	    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 	    --benchmark_report_aggregates_only=true \
 	    --benchmark_out=results.json --benchmark_out_format=json
 	$(OCTAVE) --eval "addpath('$(CURDIR)/bench'); octave_bench('$(CURDIR)/dist', '$(BENCH_DIR)/octave', '$(BENCH_DIR)/octave.txt')"
+	GLIBC_TUNABLES=glibc.malloc.hugetlb=1 $(OCTAVE) --eval "addpath('$(CURDIR)/bench'); native_bench('$(CURDIR)/dist', '$(BENCH_DIR)/octave', '$(BENCH_DIR)/octave.txt', 'hugetlb')"
 	python3 bench/report.py $(BENCH_DIR)/results.json $(BENCH_DIR)/octave.txt \
 	    $(BENCH_DIR)/sweep bench/notes.md BENCHMARKS.md
 	mkdir -p docs

@@ -1,24 +1,41 @@
 % SPDX-License-Identifier: BSD-3-Clause
-% native_bench(dist, out): the .oct of each function against its .mex and Octave's own
-% one-pass operation on the same array (Y = X + 0, the host's floor for a new array), in
-% one run: each repetition calls every variant of a case in turn, and a case's figure is
-% the median over the repetitions. Also the peak memory that each call adds to the process
-% (its high-water mark, reset before the call, less what the process held before it; the
-% output counted once it is held). Lines "name seconds" and "name.mem bytes" for
-% bench/report.py, into the file named out or the open file out; the .mex is called as a copy under another name (NAME_mex.mex in a
-% temporary folder), since dist/ gives Octave the .oct first.
-%   quenlatMEX on 2e7 x 4, 1e6 x 64 and 8e6 x 1 in modes 0 to 3 (one output);
+% native_bench(dist, variants, out, tag): the .oct of each function against the .oct as it
+% was before its outputs took huge pages (NAME_today), its .mex and Octave's own one-pass
+% operation on the same array (Y = X + 0, the host's floor for a new array), in one run:
+% each repetition calls every variant of a case in turn, and a case's figure is the median
+% over the repetitions (and its best); for mode 3 also each variant's calls back to back.
+% Also the peak memory that each call adds to the process (its high-water mark, reset
+% before the call, less what the process held before it; the output counted once it is
+% held). Lines "TAG/name seconds" and "TAG/name.mem bytes" for
+% bench/report.py, appended to the file named out or written to the open file out; TAG is
+% "native" unless given ("hugetlb" for the run under GLIBC_TUNABLES=glibc.malloc.hugetlb=1).
+% variants is the folder of the .oct files built otherwise (bench/CMakeLists.txt: NAME_today,
+% NAME_unfilled, NAME_hinted); the .mex is called as a copy under another name
+% (NAME_mex.mex in a temporary folder), since dist/ gives Octave the .oct first.
+%   quenlatMEX on 2e7 x 4, 1e6 x 64 and 8e6 x 1 in modes 0 to 3 (one output), and in mode 3
+%   with the large output left unfilled;
+%   quenlatMEX on 8e6 x 1 to 64 MiB x 1 (the sizes about the one from which the .oct takes
+%   memory of its own), with the hint on every size (NAME_hinted) beside the two;
 %   brastelMEX with 1 GiB of output (frames of 1024 every 512), against F + 0 on an array
 %   of the output's size;
 %   the cost of one call: quenlatMEX on 40 x 1 and brastelMEX on one frame of 400 samples.
-% Alone: octave --eval "addpath('bench'); native_bench('dist', 'native.txt')" (a few minutes,
-% about 4 GB of memory), then python3 bench/report.py --native native.txt BENCHMARKS.md.
-function native_bench(dist, out)
+% Alone, after make bench has built the variants (a few minutes each, about 4 GB of memory):
+%   rm -f native.txt; V=build/linux64/bench/octave
+%   octave --eval "addpath('bench'); native_bench('dist', '$V', 'native.txt')"
+%   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 octave --eval \
+%       "addpath('bench'); native_bench('dist', '$V', 'native.txt', 'hugetlb')"
+%   python3 bench/report.py --native native.txt BENCHMARKS.md
+function native_bench(dist, variants, out, tag)
+  if nargin < 4
+    tag = 'native';
+  end
   addpath(dist);
-  for fn = {'quenlatMEX', 'brastelMEX'}
+  addpath(variants);
+  for fn = {'quenlatMEX', 'brastelMEX', 'quenlatMEX_today', 'quenlatMEX_unfilled', ...
+            'quenlatMEX_hinted', 'brastelMEX_today'}
     [~, ~, ext] = fileparts(which(fn{1}));
     if ~strcmp(ext, '.oct')
-      error('native_bench: %s in %s is no .oct', fn{1}, dist);
+      error('native_bench: %s is no .oct (in %s or %s)', fn{1}, dist, variants);
     end
   end
   folder = tempname();
@@ -27,7 +44,7 @@ function native_bench(dist, out)
   copyfile(fullfile(dist, 'brastelMEX.mex'), fullfile(folder, 'brastelMEX_mex.mex'));
   addpath(folder);
   if ischar(out)
-    fid = fopen(out, 'w');
+    fid = fopen(out, 'a');
   else
     fid = out;
   end
@@ -36,14 +53,30 @@ function native_bench(dist, out)
     shapes = [20000000 4; 1000000 64; 8000000 1];
     for k = 1:rows(shapes)
       X = rand(shapes(k, 1), shapes(k, 2));
-      name = sprintf('native/%dx%d', shapes(k, 1), shapes(k, 2));
-      variants = {[name '/plus'], @() X + 0};
+      name = sprintf('%s/%dx%d', tag, shapes(k, 1), shapes(k, 2));
+      cases = {[name '/plus'], @() X + 0};
       for mode = 0:3
-        variants(end+1, :) = {sprintf('%s/m%d/oct', name, mode), @() quenlatMEX(X, mode)};
-        variants(end+1, :) = {sprintf('%s/m%d/mex', name, mode), @() quenlatMEX_mex(X, mode)};
+        cases(end+1, :) = {sprintf('%s/m%d/oct', name, mode), @() quenlatMEX(X, mode)};
+        cases(end+1, :) = {sprintf('%s/m%d/today', name, mode), @() quenlatMEX_today(X, mode)};
+        cases(end+1, :) = {sprintf('%s/m%d/mex', name, mode), @() quenlatMEX_mex(X, mode)};
       end
+      cases(end+1, :) = {[name '/m3/unfilled'], @() quenlatMEX_unfilled(X, 3)};
       same_bits(X, 3);
-      measure(fid, variants, 5);
+      measure(fid, cases, 5);
+      back_to_back(fid, {[name '/b2b/plus'], @() X + 0
+                         [name '/b2b/oct'], @() quenlatMEX(X, 3)
+                         [name '/b2b/today'], @() quenlatMEX_today(X, 3)}, 5);
+      clear X;
+    end
+
+    % About the size from which the .oct's outputs are its own memory: one column, mode 3.
+    for mib = [8 16 32 64]
+      X = rand(mib * 2^17, 1);
+      name = sprintf('%s/size%dMiB', tag, mib);
+      measure(fid, {[name '/plus'], @() X + 0
+                    [name '/oct'], @() quenlatMEX(X)
+                    [name '/today'], @() quenlatMEX_today(X)
+                    [name '/hinted'], @() quenlatMEX_hinted(X)}, 21);
       clear X;
     end
 
@@ -53,10 +86,14 @@ function native_bench(dist, out)
     x = rand((nFrames - 1) * hopSize + blockSize, 1);
     w = 0.5 - 0.5 * cos(2 * pi * (0:blockSize - 1)' / blockSize);
     F = rand(blockSize, nFrames);
-    name = sprintf('native/frames%dx%d', blockSize, nFrames);
+    name = sprintf('%s/frames%dx%d', tag, blockSize, nFrames);
     measure(fid, {[name '/plus'], @() F + 0
                   [name '/oct'], @() brastelMEX(x, blockSize, hopSize, w, nFrames)
+                  [name '/today'], @() brastelMEX_today(x, blockSize, hopSize, w, nFrames)
                   [name '/mex'], @() brastelMEX_mex(x, blockSize, hopSize, w, nFrames)}, 5);
+    back_to_back(fid, {[name '/b2b/plus'], @() F + 0
+                       [name '/b2b/oct'], @() brastelMEX(x, blockSize, hopSize, w, nFrames)
+                       [name '/b2b/today'], @() brastelMEX_today(x, blockSize, hopSize, w, nFrames)}, 5);
     clear F x;
 
     % One call: the time of a loop of calls, per call.
@@ -64,11 +101,13 @@ function native_bench(dist, out)
     s = rand(400, 1);
     v = rand(400, 1);
     calls = 20000;
-    percall(fid, {'native/call40x1/oct', @() quenlatMEX(x)
-                  'native/call40x1/mex', @() quenlatMEX_mex(x)
-                  'native/call40x1/plus', @() x + 0
-                  'native/frame400/oct', @() brastelMEX(s, 400, 400, v, 1)
-                  'native/frame400/mex', @() brastelMEX_mex(s, 400, 400, v, 1)}, calls, 7);
+    percall(fid, {[tag '/call40x1/oct'], @() quenlatMEX(x)
+                  [tag '/call40x1/today'], @() quenlatMEX_today(x)
+                  [tag '/call40x1/mex'], @() quenlatMEX_mex(x)
+                  [tag '/call40x1/plus'], @() x + 0
+                  [tag '/frame400/oct'], @() brastelMEX(s, 400, 400, v, 1)
+                  [tag '/frame400/today'], @() brastelMEX_today(s, 400, 400, v, 1)
+                  [tag '/frame400/mex'], @() brastelMEX_mex(s, 400, 400, v, 1)}, calls, 7);
   unwind_protect_cleanup
     if ischar(out)
       fclose(fid);
@@ -79,13 +118,15 @@ function native_bench(dist, out)
   end_unwind_protect
 endfunction
 
-% The .oct and the .mex give the same bits (here, before they are timed).
+% The .oct, its variants and the .mex give the same bits (here, before they are timed).
 function same_bits(X, mode)
   [a, s] = quenlatMEX(X, mode);
-  [b, t] = quenlatMEX_mex(X, mode);
-  if ~isequal(typecast(a(:), 'uint64'), typecast(b(:), 'uint64')) || ...
-     ~isequal(typecast(s(:), 'uint64'), typecast(t(:), 'uint64'))
-    error('native_bench: the .oct and the .mex differ on %d x %d', rows(X), columns(X));
+  bits = @(y) typecast(y(:), 'uint64');
+  for f = {@quenlatMEX_today, @quenlatMEX_unfilled, @quenlatMEX_hinted, @quenlatMEX_mex}
+    [b, t] = f{1}(X, mode);
+    if ~isequal(bits(a), bits(b)) || ~isequal(bits(s), bits(t))
+      error('native_bench: the .oct and %s differ on %d x %d', func2str(f{1}), rows(X), columns(X));
+    end
   end
 endfunction
 
@@ -100,6 +141,24 @@ function measure(fid, variants, n)
   end
   for r = 1:n
     for v = 1:count
+      tic;
+      y = variants{v, 2}();
+      t(v, r) = toc;
+      clear y;
+    end
+  end
+  medians(fid, variants, t, 1000, 'ms');
+endfunction
+
+% Each variant's n calls back to back (after one untimed), one variant after the other: the
+% memory a call frees is the next call's at once.
+function back_to_back(fid, variants, n)
+  count = rows(variants);
+  t = zeros(count, n);
+  for v = 1:count
+    y = variants{v, 2}();
+    clear y;
+    for r = 1:n
       tic;
       y = variants{v, 2}();
       t(v, r) = toc;
@@ -125,12 +184,14 @@ function percall(fid, variants, calls, n)
   medians(fid, variants, t, 1e6, 'us');
 endfunction
 
-% Each variant's median over its repetitions (its row of t): in seconds into fid, for
-% report.py, and on the console times scale, in unit.
+% Each variant's median over its repetitions (its row of t), and its best as NAME.best: in
+% seconds into fid, for report.py, and on the console times scale, in unit.
 function medians(fid, variants, t, scale, unit)
   for v = 1:rows(variants)
-    fprintf(fid, '%s %.9g\n', variants{v, 1}, median(t(v, :)));
-    printf('%-36s %10.3f %s\n', variants{v, 1}, scale * median(t(v, :)), unit);
+    fprintf(fid, '%s %.9g\n%s.best %.9g\n', variants{v, 1}, median(t(v, :)), variants{v, 1}, ...
+            min(t(v, :)));
+    printf('%-36s %10.3f %s (best %.3f)\n', variants{v, 1}, scale * median(t(v, :)), unit, ...
+           scale * min(t(v, :)));
   end
 endfunction
 

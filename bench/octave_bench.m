@@ -7,7 +7,9 @@
 %   compiled functions, over a few sizes of each: bench/mversion_bench.m, which also runs
 %   on its own.
 %   The .oct against the .mex and Octave's own X + 0, with the peak memory of each:
-%   bench/native_bench.m, which also runs on its own.
+%   bench/native_bench.m, which also runs on its own (make bench runs it once more under
+%   GLIBC_TUNABLES=glibc.malloc.hugetlb=1). floordir holds floorMEX and the variants of the
+%   .oct that it compares.
 % dist/ gives Octave the .oct of each function first: the compiled functions timed here are
 % the .oct files.
 function octave_bench(dist, floordir, outfile)
@@ -35,7 +37,7 @@ function octave_bench(dist, floordir, outfile)
          @() x((1:blockSize)' + (0:nFrames - 1) * hopSize) .* w);
   report(fid, [name '/floor'], @() floorMEX(F));
   clear F x;
-  native_bench(dist, fid);
+  native_bench(dist, floordir, fid);
   fclose(fid);
 endfunction
 

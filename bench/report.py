@@ -167,78 +167,293 @@ def shape_bytes(shape):
     return 8.0 * rows_ * cols_
 
 
-def native_frames(o):
-    """Each brastelMEX case of bench/native_bench.m's lines in O: the prefix of its names,
-    its frames "BLOCKxFRAMES" and the output's bytes."""
+def native_frames(o, tag="native"):
+    """Each brastelMEX case of bench/native_bench.m's lines in O under TAG: the prefix of its
+    names, its frames "BLOCKxFRAMES" and the output's bytes."""
     cases = []
-    for key in sorted(k for k in o if k.startswith("native/frames") and k.endswith("/oct")):
+    for key in sorted(k for k in o if k.startswith(tag + "/frames") and k.endswith("/oct")
+                      and k.count("/") == 2):
         base = key[:-len("oct")]
         dims = base.split("/")[1][len("frames"):]
         cases.append((base, dims, shape_bytes(dims)))
     return cases
 
 
+def huge_pages_setting():
+    """The machine's transparent huge pages setting ("madvise", "always", "never"), from sysfs."""
+    try:
+        with open("/sys/kernel/mm/transparent_hugepage/enabled") as f:
+            text = f.read()
+        return text[text.index("[") + 1:text.index("]")]
+    except (OSError, ValueError):
+        return "unknown"
+
+
+def native_cases(o, tag):
+    """Each large case of bench/native_bench.m's lines in O under TAG ("native", "hugetlb"):
+    its label, the prefix of its variants' names, that of its X + 0 and its output's bytes."""
+    cases = []
+    for shape in NATIVE_SHAPES:
+        base = "%s/%s/" % (tag, shape)
+        for mode in range(4):
+            cases.append(("quenlatMEX %s, mode %d" % (shape.replace("x", " x "), mode),
+                          base + "m%d/" % mode, base, shape_bytes(shape)))
+    for base, dims, size in native_frames(o, tag):
+        cases.append(("brastelMEX, %.2f GiB of frames (%s)" % (size / 2 ** 30, dims.replace("x", " x ")),
+                      base, base, size))
+    return cases
+
+
+# The commands that remake the section of the .oct alone (bench/native_bench.m's top).
+NATIVE_COMMANDS = (
+    "cmake --preset linux64 -DBUILD_TESTING=ON",
+    "cmake --build --preset linux64 -j 2   # dist/",
+    "cmake --build --preset linux64 --target bench_floor bench_oct_variants",
+    "rm -f native.txt; V=build/linux64/bench/octave",
+    "octave --eval \"addpath('bench'); native_bench('dist', '$V', 'native.txt')\"",
+    "GLIBC_TUNABLES=glibc.malloc.hugetlb=1 octave --eval \\",
+    "    \"addpath('bench'); native_bench('dist', '$V', 'native.txt', 'hugetlb')\"",
+    "python3 bench/report.py --native native.txt BENCHMARKS.md",
+)
+
+
+def free_page_reporting():
+    """Whether this machine is a virtual machine that hands its free memory back to its host
+    (a virtio balloon with free page reporting, feature bit 5), from sysfs."""
+    folder = "/sys/bus/virtio/drivers/virtio_balloon"
+    try:
+        for device in os.listdir(folder):
+            path = os.path.join(folder, device, "features")
+            if device.startswith("virtio") and os.path.exists(path):
+                with open(path) as f:
+                    bits = f.read().strip()
+                if len(bits) > 5 and bits[5] == "1":
+                    return True
+    except OSError:
+        pass
+    return False
+
+
+def met(value, limit):
+    """Whether VALUE, as shown (two decimals), is at most LIMIT."""
+    return round(value, 2) <= limit
+
+
+def span(values):
+    """VALUES (ratios) as "A" or "A to B", two decimals."""
+    low, high = "%.2f" % min(values), "%.2f" % max(values)
+    return low if low == high else "%s to %s" % (low, high)
+
+
+def verdict_of(rows, limit):
+    """ROWS (label, ratio): "met", or "not met" with the cases above LIMIT."""
+    missed = ["%s: %.2f" % (label, r) for label, r in rows if not met(r, limit)]
+    return "met" if not missed else "**not met** (%s)" % "; ".join(missed)
+
+
+def back_to_back(o, tag):
+    """The back-to-back cases of TAG: (label, prefix of the names) for mode 3 and the frames."""
+    return [(label, key[:-len("m3/")] if key.endswith("m3/") else key)
+            for label, key, _, _ in native_cases(o, tag)
+            if key.endswith("m3/") or "/frames" in key]
+
+
+def native_targets(o, setting):
+    """The targets of the .oct's large and small calls: rows (target, figures, verdict) from
+    bench/native_bench.m's lines in O; SETTING is the machine's transparent huge pages."""
+    rows = []
+    target = "each large call at most 0.35 x `X + 0`, huge pages `madvise`"
+    for how, ratios in (
+            ("each call between those of the other variants",
+             [(label, o[key + "oct"] / o[floor + "plus"])
+              for label, key, floor, _ in native_cases(o, "native")]),
+            ("mode 3 and the frames, each variant's calls back to back",
+             [(label, o[base + "b2b/oct"] / o[base + "b2b/plus"])
+              for label, base in back_to_back(o, "native")])):
+        if setting in ("madvise", "always"):
+            verdict = verdict_of(ratios, 0.35)
+        else:
+            verdict = "not measured: huge pages are `%s` here" % setting
+        rows.append(("%s; %s" % (target, how), "%s x `X + 0`" % span([r for _, r in ratios]),
+                     verdict))
+    target = "each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too " \
+             "(`glibc.malloc.hugetlb=1`)"
+    if any(k.startswith("hugetlb/") for k in o):
+        ratios = [(label, o[key + "oct"] / o[floor + "plus"])
+                  for label, key, floor, _ in native_cases(o, "hugetlb")]
+        rows.append((target, "%s x `X + 0`" % span([r for _, r in ratios]),
+                     verdict_of(ratios, 1.15)))
+    else:
+        rows.append((target, "no run under the setting", "not measured"))
+    peaks = [(label, o[key + "oct.mem"] / size) for label, key, _, size in native_cases(o, "native")]
+    rows.append(("peak memory the output once (within 5 %)",
+                 "%s x the output" % span([m for _, m in peaks]), verdict_of(peaks, 1.05)))
+    for key, label in (("native/call40x1/", "one call on 40 x 1 no slower than 1.3's `.oct`"),
+                       ("native/frame400/", "one frame of 400 samples no slower than 1.3's `.oct`")):
+        r = o[key + "oct"] / o[key + "today"]
+        best = o[key + "oct.best"] / o[key + "today.best"]
+        rows.append((label, "%.2f x 1.3's (fastest loops: %.2f)" % (r, best),
+                     "met" if met(r, 1.0) else "**not met**"))
+    return rows
+
+
 def native_section(o, out, alone=False):
-    """The section of the .oct against the .mex and X + 0, from bench/native_bench.m's lines."""
+    """The section of the .oct against the .oct of 1.3, the .mex and X + 0, from
+    bench/native_bench.m's lines (without and with glibc.malloc.hugetlb=1)."""
+    setting = huge_pages_setting()
     out(NATIVE_TITLE)
     out("")
     out("Octave takes a function's `.oct` (its own kind of compiled function) before its `.mex`:")
     out("the `.oct` writes into the Octave array it hands back, while Octave runs a `.mex`")
     out("through an emulation of the MEX interface that copies every output. Both run the")
-    out("same entry point and routine, and gave the same bits (checked in the run). `X + 0` is")
-    out("Octave's own one pass over the same array into a new one, the host's floor for a new array (for")
+    out("same entry point and routine, and gave the same bits (checked in the run). Since 1.4.0")
+    out("the `.oct` takes each output of 32 MiB or more from memory of its own, hinted for huge")
+    out("pages before its first touch (src/octave/octave_output.cpp); *1.3's .oct* is the same")
+    out("`.oct` built to create every output as Octave creates an array, as 1.3 did")
+    out("(bench/CMakeLists.txt builds it, and the other variants below). `X + 0` is Octave's own")
+    out("one pass over the same array into a new one, the host's floor for a new array (for")
     out("brastelMEX: `F + 0` on an array of the output's size). Each repetition calls every")
     out("variant of a case in turn; the figures are medians of 5 (bench/native_bench.m). Peak")
     out("memory is what the call adds to the process at its highest, with its output held, in")
-    out("units of the output's size; the input is not counted.")
+    out("units of the output's size; the input is not counted. Transparent huge pages on this")
+    out("machine: `%s`." % setting)
     if alone:
-        out("Measured in a run of its own (`native_bench('dist', FILE)`, then")
-        out("`python3 bench/report.py --native FILE BENCHMARKS.md`), on %s%s, a" % (
+        out("Measured in runs of their own (the commands below), on %s%s, a machine shared" % (
             processor(), level3()))
-        out("machine shared with other builds at the time.")
+        out("with other builds at the time.")
     out("")
-    out("| case | .oct / X + 0 | .mex / X + 0 | .oct / .mex | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
-    out("|---|---|---|---|---|---|---|---|")
-    for shape in NATIVE_SHAPES:
-        size = shape_bytes(shape)
-        base = "native/%s/" % shape
-        floor, floor_mem = o[base + "plus"], o[base + "plus.mem"]
-        for mode in range(4):
-            key = base + "m%d/" % mode
+    out("The targets of 1.4.0 (from the tables below, each ratio as shown, to two decimals):")
+    out("")
+    out("| target | measured | met |")
+    out("|---|---|---|")
+    for target, figures, verdict in native_targets(o, setting):
+        out("| %s | %s | %s |" % (target, figures, verdict))
+    out("")
+    out("Remade alone (a few minutes a run, about 4 GB of memory) with:")
+    out("")
+    out("```sh")
+    for line in NATIVE_COMMANDS:
+        out(line)
+    out("```")
+    out("")
+    out("(`make bench` runs the same within the whole benchmark.)")
+    out("")
+    if free_page_reporting():
+        out("**This machine is a virtual machine that hands the memory its system frees back to")
+        out("its host** (a virtio balloon with free page reporting): a 2 MiB block that stays free")
+        out("for a second or two goes back, and a huge page made of it then costs the host's")
+        out("faults, more than small pages cost. In the first table each call of the `.oct` comes")
+        out("a second or more after its last, the other variants' calls in between, so some or all")
+        out("of its calls find their huge pages handed back; back to back (the second table), each")
+        out("call takes the huge pages that the last one freed, as on a machine that keeps its free")
+        out("memory. Measured once on this machine without Octave (2027-01-04; mmap of 640 MB,")
+        out("madvise, memset, munmap, in C): 31 ms back to back, 260 to 620 ms after a pause of 1 to")
+        out("3 s; in small pages 280 to 330 ms either way.")
+        out("")
+    out("| case | .oct / X + 0 | fastest: .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | .oct / 1.3's | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
+    out("|---|---|---|---|---|---|---|---|---|---|")
+    for label, key, floor_key, size in native_cases(o, "native"):
+        floor = o[floor_key + "plus"]
+        r = o[key + "oct"] / floor
+        m = o[key + "oct.mem"] / size
+        out("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
+            label, r, o[key + "oct.best"] / o[floor_key + "plus.best"], o[key + "today"] / floor,
+            o[key + "mex"] / floor, o[key + "oct"] / o[key + "today"], m,
+            o[key + "mex.mem"] / size, o[floor_key + "plus.mem"] / size,
+            "yes" if met(r, 0.35) and met(m, 1.05) else "**no**"))
+    out("")
+    out("Targets: at most 0.35 x `X + 0` where huge pages are `madvise`, peak memory the output")
+    out("once (within 5 %). *fastest* is the ratio of the fastest of the 5 calls of each.")
+    out("")
+    out("The same, mode 3, with each variant's 5 calls back to back (one variant after the other),")
+    out("so that the memory a call frees is the next call's at once; in the table above each")
+    out("repetition runs the other variants in between:")
+    out("")
+    out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | target met |")
+    out("|---|---|---|---|---|")
+    for label, base in back_to_back(o, "native"):
+        floor = o[base + "b2b/plus"]
+        r = o[base + "b2b/oct"] / floor
+        out("| %s | %.2f | %.2f | %.2f | %s |" % (
+            label, r, o[base + "b2b/today"] / floor, o[base + "b2b/oct"] / o[base + "b2b/today"],
+            "yes" if met(r, 0.35) else "**no**"))
+    out("")
+    hugetlb = any(k.startswith("hugetlb/") for k in o)
+    if hugetlb:
+        out("With `GLIBC_TUNABLES=glibc.malloc.hugetlb=1` set for the whole Octave process (a run")
+        out("of its own), glibc hints every large allocation for huge pages, Octave's own `X + 0`")
+        out("and 1.3's `.oct` among them; the `.oct` is then as fast as 1.3's. Where a channel")
+        out("is larger than the cache, modes 1 to 3 read it twice (its mean, then the output) and")
+        out("`X + 0` once, which the pages do not change:")
+        out("")
+        out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | .mex / X + 0 | target met |")
+        out("|---|---|---|---|---|---|")
+        for label, key, floor_key, size in native_cases(o, "hugetlb"):
+            floor = o[floor_key + "plus"]
             r = o[key + "oct"] / floor
-            m = o[key + "oct.mem"] / size
-            out("| quenlatMEX %s, mode %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
-                shape.replace("x", " x "), mode, r, o[key + "mex"] / floor,
-                o[key + "oct"] / o[key + "mex"], m, o[key + "mex.mem"] / size,
-                floor_mem / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
-    for base, dims, size in native_frames(o):
-        r = o[base + "oct"] / o[base + "plus"]
-        m = o[base + "oct.mem"] / size
-        out("| brastelMEX, %.2f GiB of frames (%s) | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
-            size / 2 ** 30, dims.replace("x", " x "), r, o[base + "mex"] / o[base + "plus"],
-            o[base + "oct"] / o[base + "mex"], m, o[base + "mex.mem"] / size,
-            o[base + "plus.mem"] / size, "yes" if r <= 1.15 and m <= 1.05 else "**no**"))
+            out("| %s | %.2f | %.2f | %.2f | %.2f | %s |" % (
+                label, r, o[key + "today"] / floor, o[key + "oct"] / o[key + "today"],
+                o[key + "mex"] / floor, "yes" if met(r, 1.15) else "**no**"))
+        out("")
+        out("Target: at most 1.15 x `X + 0` where `X + 0` has huge pages too.")
+        out("")
+    out("The zero fill that a new matrix promises, measured: the same `.oct` with its large")
+    out("outputs left as the allocator gives them (*unfilled*; it gave the same bits here, but")
+    out("the entry points are not shown to write every element on every path, so the zero fill")
+    out("stays), mode 3, as medians and as the fastest of 5:")
     out("")
-    out("Targets: at most 1.15 x `X + 0`, peak memory the output once (within 5 %); one call")
-    out("no slower than the `.mex`:")
-    out("")
-    out("| one call | .oct | .mex | X + 0 | .oct / .mex | target met |")
+    out("| case | run | .oct / X + 0 | unfilled / X + 0 | .oct / unfilled | fastest: .oct / unfilled |")
     out("|---|---|---|---|---|---|")
+    for tag, run in (("native", "huge pages `%s`" % setting), ("hugetlb", "`glibc.malloc.hugetlb=1`")):
+        if tag == "hugetlb" and not hugetlb:
+            continue
+        for shape in NATIVE_SHAPES:
+            base = "%s/%s/" % (tag, shape)
+            floor = o[base + "plus"]
+            out("| quenlatMEX %s, mode 3 | %s | %.2f | %.2f | %.2f | %.2f |" % (
+                shape.replace("x", " x "), run, o[base + "m3/oct"] / floor,
+                o[base + "m3/unfilled"] / floor, o[base + "m3/oct"] / o[base + "m3/unfilled"],
+                o[base + "m3/oct.best"] / o[base + "m3/unfilled.best"]))
+    out("")
+    out("About the size from which the `.oct` takes memory of its own (32 MiB): quenlatMEX(X), X")
+    out("one column, medians of 21; *hinted* takes every output, however small, from memory of")
+    out("its own with the hint. Below 32 MiB glibc serves a repeated call's output from memory")
+    out("the process already holds (its mmap threshold follows the largest block freed, up to")
+    out("32 MiB), so there is no fault for the hint to save, and Octave's own `X + 0` is as fast")
+    out("as it is in cache; from 32 MiB every output is fresh memory, a fault a page:")
+    out("")
+    out("| output | .oct / 1.3's | hinted / 1.3's | X + 0 / 1.3's |")
+    out("|---|---|---|---|")
+    for key in sorted((k[:-len("today")] for k in o
+                       if k.startswith("native/size") and k.endswith("/today")),
+                      key=lambda k: int(k.split("/")[1][len("size"):-len("MiB")])):
+        today = o[key + "today"]
+        out("| %s MiB | %.2f | %.2f | %.2f |" % (
+            key.split("/")[1][len("size"):-len("MiB")], o[key + "oct"] / today,
+            o[key + "hinted"] / today, o[key + "plus"] / today))
+    out("")
+    out("One call, no slower than 1.3's `.oct`:")
+    out("")
+    out("| one call | .oct | 1.3's .oct | .mex | X + 0 | .oct / 1.3's | fastest: .oct / 1.3's | .oct / .mex | target met |")
+    out("|---|---|---|---|---|---|---|---|---|")
     for key, label in (("native/call40x1/", "quenlatMEX(x), x 40 x 1"),
                        ("native/frame400/", "brastelMEX, one frame of 400 samples")):
         plus = "%.2f µs" % (1e6 * o[key + "plus"]) if key + "plus" in o else ""
-        r = o[key + "oct"] / o[key + "mex"]
-        out("| %s | %.2f µs | %.2f µs | %s | %.2f | %s |" % (
-            label, 1e6 * o[key + "oct"], 1e6 * o[key + "mex"], plus, r,
-            "yes" if r <= 1.0 else "**no**"))
+        r = o[key + "oct"] / o[key + "today"]
+        best = o[key + "oct.best"] / o[key + "today.best"]
+        out("| %s | %.2f µs | %.2f µs | %.2f µs | %s | %.2f | %.2f | %.2f | %s |" % (
+            label, 1e6 * o[key + "oct"], 1e6 * o[key + "today"], 1e6 * o[key + "mex"], plus, r,
+            best, o[key + "oct"] / o[key + "mex"], "yes" if met(r, 1.0) else "**no**"))
     out("")
-    out("(Each call through an anonymous function in a loop of 20000, the same for every variant.)")
+    out("(Each call through an anonymous function in a loop of 20000, the same for every variant;")
+    out("medians of 7 loops, and *fastest* the ratio of the fastest loops.)")
     out("")
-    out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first table.")
     if alone:
-        out("Its upper half, the sweep, came from a run of the sweep alone after this one")
-        out("(`bench --benchmark_filter=sweep`, then `report.py --plot`; the Makefile's bench")
-        out("target shows the options).")
+        out("docs/bench.png comes from the last whole `make bench`: its lower half draws that")
+        out("run's mode-3 rows and frames, not these runs'.")
+    else:
+        out("The lower half of docs/bench.png draws the mode-3 rows and the frames of the first")
+        out("table.")
     out("")
 
 

@@ -17,7 +17,12 @@
  * system, huge pages set to "never"), the memory is the same zeros in small pages. A small
  * output, below OCTAVE_OWN_OUTPUT_BYTES, is created as Octave creates every array (an
  * NDArray, zero-filled by its allocator), as is every output where Octave's Array has no
- * constructor that adopts a pointer with its allocator (before Octave 7).
+ * constructor that adopts a pointer with its allocator (before Octave 7). The Array.h of
+ * Octave 7.3.0, the one installed here, declares it beside the Alloc parameter of Array
+ * itself: Array(T *ptr, const dim_vector&, const Alloc& = Alloc()). The build takes it from
+ * Octave 7 on, so every Octave the package supports (DESCRIPTION: 7.1.0 or later) takes the
+ * new way; 7.1, 7.2 and 8 on are not checked here, and one without the constructor would
+ * fail to build this file rather than build it the old way.
  *
  * Two settings of the build, for the benchmarks alone (bench/CMakeLists.txt builds the
  * variants): OCTAVE_OWN_OUTPUT_BYTES, the size from which an output is our own memory, and

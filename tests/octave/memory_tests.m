@@ -34,8 +34,9 @@ function results = memory_tests()
   enabled = strtrim(fileread_or_empty('/sys/kernel/mm/transparent_hugepage/enabled'));
   mode = regexp(enabled, '\[(\w+)\]', 'tokens', 'once');
   if isempty(mode) || ~any(strcmp(mode{1}, {'madvise', 'always'}))
-    printf('SKIP huge pages of a large output: transparent huge pages are "%s" here (%s)\n', ...
-           enabled, '/sys/kernel/mm/transparent_hugepage/enabled');
+    printf(['SKIP huge pages of a large output: skipped, as transparent huge pages are ' ...
+            '"%s" here (%s), so no memory gets them\n'], enabled, ...
+           '/sys/kernel/mm/transparent_hugepage/enabled');
   else
     before = mappings();
     y = quenlatMEX(X);
