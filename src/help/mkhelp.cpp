@@ -4,14 +4,17 @@
  * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
- *   mkhelp Contents OUTPUT.m VERSION DATE FILES COMPANION.m...
+ *   mkhelp Contents OUTPUT.m VERSION DATE FILES EMULATED COMPANION.m...
  *                                           the contents page: one line per function, the
  *                                           version line (DATE as 22-Dec-2026), and FILES,
- *                                           the extensions of the platforms (made from the
- *                                           platform table: cmake/PlatformTexts.cmake);
- *                                           below the two functions, one line per
- *                                           companion, from the first line of its help
- *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES COMPANION.m...
+ *                                           the extensions of the platforms, and EMULATED
+ *                                           (one argument, empty if none), those whose
+ *                                           files are tested under emulation (both made
+ *                                           from the platform table:
+ *                                           cmake/PlatformTexts.cmake); below the two
+ *                                           functions, one line per companion, from the
+ *                                           first line of its help
+ *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES EMULATED COMPANION.m...
  *                                           the function NAME (the toolbox's own name), whose
  *                                           help text is the contents page, so that help NAME
  *                                           finds it; NAME() returns VERSION, and NAME alone
