@@ -64,6 +64,9 @@ struct Hint {
     const char* same;
 };
 const char* const wholeCount = R"("numeric", "scalar", "integer", "positive")";
+// The sizes both framing companions take, alike.
+const char* const blockPurpose = "samples per frame, a whole number";
+const char* const hopPurpose = "samples from one frame's start to the next, a whole number";
 const Hint hints[] = {
     // Any real double array: the host folds the dimensions after the first into the channels.
     {"quenlatMEX", "input", R"("double", "real")", nullptr, nullptr, nullptr},
@@ -82,20 +85,16 @@ const Hint hints[] = {
     // are not whole numbers.
     {"brastelFrames", "input", R"("numeric", "real", "vector")", "required",
      "signal, a row or a column [nSamples x 1]", nullptr},
-    {"brastelFrames", "blockSize", wholeCount, "required", "samples per frame, a whole number",
-     nullptr},
-    {"brastelFrames", "hopSize", wholeCount, "required",
-     "samples from one frame's start to the next, a whole number", nullptr},
+    {"brastelFrames", "blockSize", wholeCount, "required", blockPurpose, nullptr},
+    {"brastelFrames", "hopSize", wholeCount, "required", hopPurpose, nullptr},
     {"brastelFrames", "window", R"("numeric", "real", "vector")", "required",
      "analysis window of blockSize samples, a row or a column", nullptr},
     {"brastelFrames", "frames", R"("double", "2d")", nullptr, nullptr, nullptr},
     {"brastelFrames", "nFrames", R"("double", "scalar")", nullptr, nullptr, nullptr},
     {"brastelFrameCount", "nSamples", R"("numeric", "scalar", "integer", "nonnegative")",
      "required", "samples of the signal, numel(input)", nullptr},
-    {"brastelFrameCount", "blockSize", wholeCount, "required", "samples per frame, a whole number",
-     nullptr},
-    {"brastelFrameCount", "hopSize", wholeCount, "required",
-     "samples from one frame's start to the next, a whole number", nullptr},
+    {"brastelFrameCount", "blockSize", wholeCount, "required", blockPurpose, nullptr},
+    {"brastelFrameCount", "hopSize", wholeCount, "required", hopPurpose, nullptr},
     {"brastelFrameCount", "nFrames", R"("double", "scalar")", nullptr, nullptr, nullptr},
     {"quenlatOmitNaN", "input", R"("numeric", "real")", "required",
      "data matrix arranged as [nSamples x nChannels], NaN where a sample is missing", nullptr},
