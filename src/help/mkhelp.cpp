@@ -4,14 +4,17 @@
  * or Octave shows the same text that the compiled function prints.
  *
  *   mkhelp quenlatMEX|brastelMEX OUTPUT.m NOTES.txt CODE.m...
- *   mkhelp Contents OUTPUT.m VERSION DATE FILES COMPANION.m...
+ *   mkhelp Contents OUTPUT.m VERSION DATE FILES EMULATED COMPANION.m...
  *                                           the contents page: one line per function, the
  *                                           version line (DATE as 22-Dec-2026), and FILES,
- *                                           the extensions of the platforms (made from the
- *                                           platform table: cmake/PlatformTexts.cmake);
- *                                           below the two functions, one line per
- *                                           companion, from the first line of its help
- *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES COMPANION.m...
+ *                                           the extensions of the platforms, and EMULATED
+ *                                           (one argument, empty if none), those whose
+ *                                           files are tested under emulation (both made
+ *                                           from the platform table:
+ *                                           cmake/PlatformTexts.cmake); below the two
+ *                                           functions, one line per companion, from the
+ *                                           first line of its help
+ *   mkhelp Toolbox OUTPUT.m NAME VERSION DATE FILES EMULATED COMPANION.m...
  *                                           the function NAME (the toolbox's own name), whose
  *                                           help text is the contents page, so that help NAME
  *                                           finds it; NAME() returns VERSION, and NAME alone
@@ -206,9 +209,9 @@ std::string helpFile(const std::string& name, const char* const (&usage)[N],
 }
 
 // The contents line of a companion M function, from the first line of its help, the first
-// comment after its function line: "% NAME  What it does." gives "%   NAME - What it does.";
-// empty, with a message, when the file cannot be read or has no such line.
-std::string companionLine(const char* file)
+// comment after its function line: "% NAME  What it does." gives "%   NAME - What it does."
+// and, in name, NAME; empty, with a message, when the file cannot be read or has no such line.
+std::string companionLine(const char* file, std::string& name)
 {
     std::string text;
     if (!appendLines(file, {}, text)) {
@@ -222,14 +225,15 @@ std::string companionLine(const char* file)
     }
     const size_t end = text.find('\n', start + 1);
     const std::string line = text.substr(start + 2, end - start - 2);
-    const size_t name = line.find_first_not_of(' ');
-    const size_t gap = line.find("  ", name);
+    const size_t first = line.find_first_not_of(' ');
+    const size_t gap = line.find("  ", first);
     const size_t description = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
     if (description == std::string::npos) {
         std::fprintf(stderr, "%s: its help line is not \"NAME  What it does.\"\n", file);
         return "";
     }
-    return "%   " + line.substr(name, gap - name) + " - " + line.substr(description) + "\n";
+    name = line.substr(first, gap - first);
+    return "%   " + name + " - " + line.substr(description) + "\n";
 }
 
 // TEXT as comment lines of at most `width` characters, each "%   " and then as many words as
@@ -335,20 +339,18 @@ std::string toolboxFile(const std::string& name, const std::string& version,
            "end\n";
 }
 
-// The contents lines of the companions FILES, and in names (when given) their names as M
-// texts, each followed by ", "; false where a file gives no line.
-bool companionLines(int count, char** files, std::string& lines, std::string* names)
+// The contents lines of the companions FILES, and in names their names as M texts, each
+// followed by ", "; false where a file gives no line.
+bool companionLines(int count, char** files, std::string& lines, std::string& names)
 {
     for (int i = 0; i < count; ++i) {
-        const std::string line = companionLine(files[i]);
+        std::string name;
+        const std::string line = companionLine(files[i], name);
         if (line.empty()) {
             return false;
         }
         lines += line;
-        if (names) {
-            const size_t start = line.find_first_not_of("% ");
-            *names += "'" + line.substr(start, line.find(' ', start) - start) + "', ";
-        }
+        names += "'" + name + "', ";
     }
     return true;
 }
@@ -377,14 +379,15 @@ int main(int argc, char** argv)
                        : helpFile(argv[1], brastelUsage, brastelMessages, notes, code);
     } else if (argc >= 7 && std::strcmp(argv[1], "Contents") == 0) {
         std::string companions;
-        if (!companionLines(argc - 7, argv + 7, companions, nullptr)) {
+        std::string names;
+        if (!companionLines(argc - 7, argv + 7, companions, names)) {
             return 1;
         }
         text = contentsFile(argv[3], argv[4], argv[5], argv[6], companions);
     } else if (argc >= 8 && std::strcmp(argv[1], "Toolbox") == 0) {
         std::string companions;
         std::string names;
-        if (!companionLines(argc - 8, argv + 8, companions, &names)) {
+        if (!companionLines(argc - 8, argv + 8, companions, names)) {
             return 1;
         }
         text = toolboxFile(argv[3], argv[4], argv[5], argv[6], argv[7], companions, names);

@@ -64,6 +64,9 @@ struct Hint {
     const char* same;
 };
 const char* const wholeCount = R"("numeric", "scalar", "integer", "positive")";
+// The sizes both framing companions take, alike.
+const char* const blockPurpose = "samples per frame, a whole number";
+const char* const hopPurpose = "samples from one frame's start to the next, a whole number";
 const Hint hints[] = {
     // Any real double array: the host folds the dimensions after the first into the channels.
     {"quenlatMEX", "input", R"("double", "real")", nullptr, nullptr, nullptr},
@@ -82,20 +85,16 @@ const Hint hints[] = {
     // are not whole numbers.
     {"brastelFrames", "input", R"("numeric", "real", "vector")", "required",
      "signal, a row or a column [nSamples x 1]", nullptr},
-    {"brastelFrames", "blockSize", wholeCount, "required", "samples per frame, a whole number",
-     nullptr},
-    {"brastelFrames", "hopSize", wholeCount, "required",
-     "samples from one frame's start to the next, a whole number", nullptr},
+    {"brastelFrames", "blockSize", wholeCount, "required", blockPurpose, nullptr},
+    {"brastelFrames", "hopSize", wholeCount, "required", hopPurpose, nullptr},
     {"brastelFrames", "window", R"("numeric", "real", "vector")", "required",
      "analysis window of blockSize samples, a row or a column", nullptr},
     {"brastelFrames", "frames", R"("double", "2d")", nullptr, nullptr, nullptr},
     {"brastelFrames", "nFrames", R"("double", "scalar")", nullptr, nullptr, nullptr},
     {"brastelFrameCount", "nSamples", R"("numeric", "scalar", "integer", "nonnegative")",
      "required", "samples of the signal, numel(input)", nullptr},
-    {"brastelFrameCount", "blockSize", wholeCount, "required", "samples per frame, a whole number",
-     nullptr},
-    {"brastelFrameCount", "hopSize", wholeCount, "required",
-     "samples from one frame's start to the next, a whole number", nullptr},
+    {"brastelFrameCount", "blockSize", wholeCount, "required", blockPurpose, nullptr},
+    {"brastelFrameCount", "hopSize", wholeCount, "required", hopPurpose, nullptr},
     {"brastelFrameCount", "nFrames", R"("double", "scalar")", nullptr, nullptr, nullptr},
     {"quenlatOmitNaN", "input", R"("numeric", "real")", "required",
      "data matrix arranged as [nSamples x nChannels], NaN where a sample is missing", nullptr},
@@ -198,6 +197,33 @@ struct Signature {
     bool complete = false;
 };
 
+// The parts of a call "outputs = name(inputs)": false where it has no such form.
+bool callParts(const std::string& call, std::vector<std::string>& outputs, std::string& name,
+               std::vector<std::string>& inputs)
+{
+    const size_t equals = call.find('=');
+    const size_t open = call.find('(');
+    const size_t close = call.rfind(')');
+    if (equals == std::string::npos || open == std::string::npos || close == std::string::npos ||
+        open < equals || open > close) {
+        return false;
+    }
+    outputs = names(call.substr(0, equals));
+    name = trimmed(call.substr(equals + 1, open - equals - 1));
+    inputs = names(call.substr(open + 1, close - open - 1));
+    return true;
+}
+
+// Whether a signature has outputs and inputs, each input with its purpose.
+bool isComplete(const Signature& s)
+{
+    bool complete = !s.outputs.empty() && !s.inputs.empty();
+    for (const Argument& a : s.inputs) {
+        complete = complete && !a.purpose.empty();
+    }
+    return complete;
+}
+
 // The inputs and outputs of a usage text; complete is false where the text has no USAGE line
 // of the form "outputs = name(inputs)" or an input has no line of its own under INPUT
 // ARGUMENTS.
@@ -205,16 +231,12 @@ Signature signature(const std::vector<std::string>& lines)
 {
     Signature s;
     const std::vector<std::string> usage = section(lines, "USAGE");
-    const std::string call = usage.empty() ? "" : trimmed(usage[0]);
-    const size_t equals = call.find('=');
-    const size_t open = call.find('(');
-    const size_t close = call.rfind(')');
-    if (equals == std::string::npos || open == std::string::npos || close == std::string::npos ||
-        open > close) {
+    std::string function;
+    std::vector<std::string> inputs;
+    if (!callParts(usage.empty() ? "" : trimmed(usage[0]), s.outputs, function, inputs)) {
         return s;
     }
-    s.outputs = names(call.substr(0, equals));
-    for (const std::string& name : names(call.substr(open + 1, close - open - 1))) {
+    for (const std::string& name : inputs) {
         s.inputs.push_back({name, "", {}, false});
     }
     Argument* current = nullptr;
@@ -243,10 +265,7 @@ Signature signature(const std::vector<std::string>& lines)
             current->optional = true;
         }
     }
-    s.complete = !s.outputs.empty() && !s.inputs.empty();
-    for (const Argument& a : s.inputs) {
-        s.complete = s.complete && !a.purpose.empty();
-    }
+    s.complete = isComplete(s);
     return s;
 }
 
@@ -326,18 +345,13 @@ Signature companion(const char* file,
     std::ifstream in(file, std::ios::binary);
     std::string line;
     while (std::getline(in, line) && line.rfind("function ", 0) != 0) {}
-    const size_t equals = line.find('=');
-    const size_t open = line.find('(');
-    const size_t close = line.rfind(')');
-    if (line.rfind("function ", 0) != 0 || equals == std::string::npos ||
-        open == std::string::npos || close == std::string::npos || open < equals) {
+    std::vector<std::string> inputs;
+    if (line.rfind("function ", 0) != 0 || !callParts(line.substr(9), s.outputs, name, inputs)) {
         std::fprintf(stderr, "mksignatures: %s has no line \"function outputs = NAME(inputs)\"\n",
                      file);
         return s;
     }
-    name = trimmed(line.substr(equals + 1, open - equals - 1));
-    s.outputs = names(line.substr(9, equals - 9));
-    for (const std::string& input : names(line.substr(open + 1, close - open - 1))) {
+    for (const std::string& input : inputs) {
         if (input == "varargin") {
             continue;
         }
@@ -360,10 +374,7 @@ Signature companion(const char* file,
         }
         s.inputs.push_back(a);
     }
-    s.complete = !s.outputs.empty() && !s.inputs.empty();
-    for (const Argument& a : s.inputs) {
-        s.complete = s.complete && !a.purpose.empty();
-    }
+    s.complete = isComplete(s);
     return s;
 }
 

@@ -26,8 +26,8 @@ static inline vec2 load2(const double* p) { return *(const vec2u*)p; }
 static inline void store2(double* p, vec2 v) { *(vec2u*)p = v; }
 
 /* A store that bypasses the cache; p must be 16-byte aligned. clang makes it a nontemporal
-   store on every processor that has one: movntpd on x86, stnp on 64-bit ARM (the
-   Apple-silicon bundles). GCC makes it movntpd where it builds for x86 with SSE2, and an
+   store on every processor that has one: movntps or movntpd on x86 (the same 16 bytes),
+   stnp on 64-bit ARM (the Apple-silicon bundles). GCC makes it movntpd where it builds for x86 with SSE2, and an
    ordinary store elsewhere (an Octave package built on another processor): the same bits,
    at the cached speed. */
 static inline void stream2(double* p, vec2 v)
