@@ -166,9 +166,7 @@ std::string expectedTranscript(const Suite& suite)
 {
     std::string transcript;
     for (const Case& c : suite.cases) {
-        transcript += "case " + c.name + "\n";
-        transcript += printedLines(c.usage ? suite.usageText : "");
-        transcript += (c.error.empty() ? std::string("returned") : "error " + c.error) + "\n";
+        transcript += caseHead(c.name, c.usage ? suite.usageText : "", !c.error.empty(), c.error);
         for (size_t s = 0; s < c.outputs.size(); ++s) {
             const Out& o = c.outputs[s];
             const int slot = static_cast<int>(s);

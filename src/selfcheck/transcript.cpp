@@ -101,6 +101,13 @@ std::string printedLines(const std::string& text)
     return out;
 }
 
+std::string caseHead(const std::string& name, const std::string& printed, bool ended,
+                     const std::string& error)
+{
+    return "case " + name + "\n" + printedLines(printed) +
+           (ended ? "error " + error : std::string("returned")) + "\n";
+}
+
 std::string firstPrintedDifference(const std::string& printed, const std::string& expected)
 {
     const std::vector<std::string> got = splitLines(printed);

@@ -46,6 +46,11 @@ std::string escaped(const std::string& text);
 // newline".
 std::string printedLines(const std::string& text);
 
+// The transcript lines of a case up to its outputs: "case NAME", what it printed
+// (printedLines), then how it ended: "returned", or "error ERROR" where it ENDED in an error.
+std::string caseHead(const std::string& name, const std::string& printed, bool ended,
+                     const std::string& error);
+
 // Where two printed texts first differ, for a failure: "line K: \"...\", expected \"...\""
 // (the lines escaped; an absent line as "nothing"), or "" where they are the same.
 std::string firstPrintedDifference(const std::string& printed, const std::string& expected);

@@ -125,9 +125,7 @@ std::vector<std::string> runCase(MexFunction fn, const Suite& suite, const Case&
     const std::string rawCalls = mxhostCalls();
     const std::vector<std::string> calls = normalizedCalls(rawCalls.c_str());
 
-    transcript += "case " + c.name + "\n";
-    transcript += printedLines(printed);
-    transcript += (ended ? "error " + error : std::string("returned")) + "\n";
+    transcript += caseHead(c.name, printed, ended != 0, error);
 
     const std::string wantPrinted = c.usage ? suite.usageText : "";
     if (printed != wantPrinted) {
