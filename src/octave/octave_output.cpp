@@ -17,12 +17,11 @@
  * system, huge pages set to "never"), the memory is the same zeros in small pages. A small
  * output, below OCTAVE_OWN_OUTPUT_BYTES, is created as Octave creates every array (an
  * NDArray, zero-filled by its allocator), as is every output where Octave's Array has no
- * constructor that adopts a pointer with its allocator (before Octave 7). The Array.h of
- * Octave 7.3.0, the one installed here, declares it beside the Alloc parameter of Array
- * itself: Array(T *ptr, const dim_vector&, const Alloc& = Alloc()). The build takes it from
- * Octave 7 on, so every Octave the package supports (DESCRIPTION: 7.1.0 or later) takes the
- * new way; 7.1, 7.2 and 8 on are not checked here, and one without the constructor would
- * fail to build this file rather than build it the old way.
+ * Alloc parameter (before Octave 7) or no constructor that adopts a pointer with it. The
+ * Array.h of Octave 7.3.0, the one installed here, declares it beside the Alloc parameter
+ * of Array itself: Array(T *ptr, const dim_vector&, const Alloc& = Alloc()). The build
+ * looks for that constructor (ownOutput) rather than trusting a version: 7.1, 7.2 and 8 on
+ * are not checked here, and one without it builds the old way.
  *
  * Two settings of the build, for the benchmarks alone (bench/CMakeLists.txt builds the
  * variants): OCTAVE_OWN_OUTPUT_BYTES, the size from which an output is our own memory, and
@@ -36,6 +35,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -59,7 +59,6 @@
 template <typename T, typename Alloc>
 Alloc allocatorOf(const Array<T, Alloc>&);
 typedef decltype(allocatorOf(std::declval<const NDArray&>())) DoubleAllocator;
-typedef std::allocator_traits<DoubleAllocator> DoubleAllocatorTraits;
 
 /* Asks the system to back the whole pages of [data, data + bytes) with huge pages when
    they are first touched. Only pages of this output are named, none it shares with
@@ -79,21 +78,31 @@ static void hintHugePages(double* data, size_t bytes)
 #endif
 }
 
-/* A rows x cols array of zeros in memory of our own, adopted by Octave. */
+/* A rows x cols array of zeros in memory of our own, adopted by Octave, where its Array
+   has the constructor that adopts a pointer with an allocator of type Alloc; where it has
+   none, an NDArray as Octave creates it. (A template, so that the branch of the
+   constructor is compiled only where the constructor is there.) */
+template <typename Alloc>
 static NDArray ownOutput(octave_idx_type rows, octave_idx_type cols, size_t count)
 {
-    DoubleAllocator allocator;
-    double* data = DoubleAllocatorTraits::allocate(allocator, count);
-    hintHugePages(data, count * sizeof(double));
+    if constexpr (std::is_constructible<Array<double>, double*, const dim_vector&,
+                                        const Alloc&>::value) {
+        typedef std::allocator_traits<Alloc> Traits;
+        Alloc allocator;
+        double* data = Traits::allocate(allocator, count);
+        hintHugePages(data, count * sizeof(double));
 #if !defined(OCTAVE_OUTPUT_UNFILLED)
-    std::fill_n(data, count, 0.0);
+        std::fill_n(data, count, 0.0);
 #endif
-    try {
-        // The array takes the memory over, and frees it with allocator.
-        return NDArray(Array<double>(data, dim_vector(rows, cols), allocator));
-    } catch (...) {
-        DoubleAllocatorTraits::deallocate(allocator, data, count);
-        throw;
+        try {
+            // The array takes the memory over, and frees it with allocator.
+            return NDArray(Array<double>(data, dim_vector(rows, cols), allocator));
+        } catch (...) {
+            Traits::deallocate(allocator, data, count);
+            throw;
+        }
+    } else {
+        return NDArray(dim_vector(rows, cols));
     }
 }
 
@@ -105,7 +114,7 @@ NDArray createOutput(octave_idx_type rows, octave_idx_type cols)
     // rows and cols are below 2^31 each: their product fits, its size in bytes may not.
     const size_t count = (size_t)rows * (size_t)cols;
     if (count >= OCTAVE_OWN_OUTPUT_BYTES / sizeof(double)) {
-        return ownOutput(rows, cols, count);
+        return ownOutput<DoubleAllocator>(rows, cols, count);
     }
 #endif
     return NDArray(dim_vector(rows, cols));
