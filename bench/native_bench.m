@@ -3,10 +3,11 @@
 % was before its outputs took huge pages (NAME_today), its .mex and Octave's own one-pass
 % operation on the same array (Y = X + 0, the host's floor for a new array), in one run:
 % each repetition calls every variant of a case in turn, and a case's figure is the median
-% over the repetitions (and its best); for mode 3 also each variant's calls back to back.
+% over the repetitions (and its best); for mode 3 and the frames also each variant's calls
+% back to back.
 % Also the peak memory that each call adds to the process (its high-water mark, reset
 % before the call, less what the process held before it; the output counted once it is
-% held). Lines "TAG/name seconds" and "TAG/name.mem bytes" for
+% held). Lines "TAG/name seconds", "TAG/name.best seconds" and "TAG/name.mem bytes" for
 % bench/report.py, appended to the file named out or written to the open file out; TAG is
 % "native" unless given ("hugetlb" for the run under GLIBC_TUNABLES=glibc.malloc.hugetlb=1).
 % variants is the folder of the .oct files built otherwise (bench/CMakeLists.txt: NAME_today,
@@ -14,7 +15,7 @@
 % (NAME_mex.mex in a temporary folder), since dist/ gives Octave the .oct first.
 %   quenlatMEX on 2e7 x 4, 1e6 x 64 and 8e6 x 1 in modes 0 to 3 (one output), and in mode 3
 %   with the large output left unfilled;
-%   quenlatMEX on 8e6 x 1 to 64 MiB x 1 (the sizes about the one from which the .oct takes
+%   quenlatMEX on 8 MiB x 1 to 64 MiB x 1 (the sizes about the one from which the .oct takes
 %   memory of its own), with the hint on every size (NAME_hinted) beside the two;
 %   brastelMEX with 1 GiB of output (frames of 1024 every 512), against F + 0 on an array
 %   of the output's size;
