@@ -4,10 +4,10 @@
 % each call, its output and the peak and the lasting growth of memory above what the
 % process held before it: quenlatMEX and a compiled function that only copies its input
 % (bench/floorMEX.cpp, which make bench builds into build/linux64/bench/octave) on 2e7 x 1,
-% brastelMEX beside the index idiom; the means alone, from the second output and from mean. DIST may be a folder of the help files alone, for the
-% M versions. Then a power spectrum of 20 minutes at 16 kHz, the
-% record framed whole against frames in blocks of 2000, with the time of each. The
-% README's figures, after make bench:
+% brastelMEX beside the index idiom; the means alone, from the second output and from
+% mean. DIST may be a folder of the help files alone, for the M versions. Then a power
+% spectrum of 20 minutes at 16 kHz, the record framed whole against frames in blocks of
+% 2000, with the time of each. The README's figures, after make bench:
 %   octave --eval "addpath('bench'); memory_cost('dist', 'build/linux64/bench/octave')"
 function memory_cost(dist, floordir)
   addpath(dist);

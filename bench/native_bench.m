@@ -3,10 +3,11 @@
 % was before its outputs took huge pages (NAME_today), its .mex and Octave's own one-pass
 % operation on the same array (Y = X + 0, the host's floor for a new array), in one run:
 % each repetition calls every variant of a case in turn, and a case's figure is the median
-% over the repetitions (and its best); for mode 3 also each variant's calls back to back.
+% over the repetitions (and its best); for mode 3 and the frames also each variant's calls
+% back to back.
 % Also the peak memory that each call adds to the process (its high-water mark, reset
 % before the call, less what the process held before it; the output counted once it is
-% held). Lines "TAG/name seconds" and "TAG/name.mem bytes" for
+% held). Lines "TAG/name seconds", "TAG/name.best seconds" and "TAG/name.mem bytes" for
 % bench/report.py, appended to the file named out or written to the open file out; TAG is
 % "native" unless given ("hugetlb" for the run under GLIBC_TUNABLES=glibc.malloc.hugetlb=1).
 % variants is the folder of the .oct files built otherwise (bench/CMakeLists.txt: NAME_today,
@@ -14,7 +15,7 @@
 % (NAME_mex.mex in a temporary folder), since dist/ gives Octave the .oct first.
 %   quenlatMEX on 2e7 x 4, 1e6 x 64 and 8e6 x 1 in modes 0 to 3 (one output), and in mode 3
 %   with the large output left unfilled;
-%   quenlatMEX on 8e6 x 1 to 64 MiB x 1 (the sizes about the one from which the .oct takes
+%   quenlatMEX on 8 MiB x 1 to 64 MiB x 1 (the sizes about the one from which the .oct takes
 %   memory of its own), with the hint on every size (NAME_hinted) beside the two;
 %   brastelMEX with 1 GiB of output (frames of 1024 every 512), against F + 0 on an array
 %   of the output's size;
@@ -63,9 +64,9 @@ function native_bench(dist, variants, out, tag)
       cases(end+1, :) = {[name '/m3/unfilled'], @() quenlatMEX_unfilled(X, 3)};
       same_bits(X, 3);
       measure(fid, cases, 5);
-      back_to_back(fid, {[name '/b2b/plus'], @() X + 0
-                         [name '/b2b/oct'], @() quenlatMEX(X, 3)
-                         [name '/b2b/today'], @() quenlatMEX_today(X, 3)}, 5);
+      timed(fid, {[name '/b2b/plus'], @() X + 0
+                  [name '/b2b/oct'], @() quenlatMEX(X, 3)
+                  [name '/b2b/today'], @() quenlatMEX_today(X, 3)}, 5, 'back to back');
       clear X;
     end
 
@@ -91,9 +92,10 @@ function native_bench(dist, variants, out, tag)
                   [name '/oct'], @() brastelMEX(x, blockSize, hopSize, w, nFrames)
                   [name '/today'], @() brastelMEX_today(x, blockSize, hopSize, w, nFrames)
                   [name '/mex'], @() brastelMEX_mex(x, blockSize, hopSize, w, nFrames)}, 5);
-    back_to_back(fid, {[name '/b2b/plus'], @() F + 0
-                       [name '/b2b/oct'], @() brastelMEX(x, blockSize, hopSize, w, nFrames)
-                       [name '/b2b/today'], @() brastelMEX_today(x, blockSize, hopSize, w, nFrames)}, 5);
+    timed(fid, {[name '/b2b/plus'], @() F + 0
+                [name '/b2b/oct'], @() brastelMEX(x, blockSize, hopSize, w, nFrames)
+                [name '/b2b/today'], @() brastelMEX_today(x, blockSize, hopSize, w, nFrames)}, ...
+          5, 'back to back');
     clear F x;
 
     % One call: the time of a loop of calls, per call.
@@ -101,13 +103,13 @@ function native_bench(dist, variants, out, tag)
     s = rand(400, 1);
     v = rand(400, 1);
     calls = 20000;
-    percall(fid, {[tag '/call40x1/oct'], @() quenlatMEX(x)
-                  [tag '/call40x1/today'], @() quenlatMEX_today(x)
-                  [tag '/call40x1/mex'], @() quenlatMEX_mex(x)
-                  [tag '/call40x1/plus'], @() x + 0
-                  [tag '/frame400/oct'], @() brastelMEX(s, 400, 400, v, 1)
-                  [tag '/frame400/today'], @() brastelMEX_today(s, 400, 400, v, 1)
-                  [tag '/frame400/mex'], @() brastelMEX_mex(s, 400, 400, v, 1)}, calls, 7);
+    timed(fid, {[tag '/call40x1/oct'], @() quenlatMEX(x)
+                [tag '/call40x1/today'], @() quenlatMEX_today(x)
+                [tag '/call40x1/mex'], @() quenlatMEX_mex(x)
+                [tag '/call40x1/plus'], @() x + 0
+                [tag '/frame400/oct'], @() brastelMEX(s, 400, 400, v, 1)
+                [tag '/frame400/today'], @() brastelMEX_today(s, 400, 400, v, 1)
+                [tag '/frame400/mex'], @() brastelMEX_mex(s, 400, 400, v, 1)}, 7, 'in turn', calls);
   unwind_protect_cleanup
     if ischar(out)
       fclose(fid);
@@ -132,56 +134,47 @@ endfunction
 
 % Each variant once untimed, its peak memory, then n repetitions of all in turn.
 function measure(fid, variants, n)
-  count = rows(variants);
-  t = zeros(count, n);
-  for v = 1:count
+  for v = 1:rows(variants)
     y = variants{v, 2}();
     clear y;
     fprintf(fid, '%s.mem %.0f\n', variants{v, 1}, peak(variants{v, 2}));
   end
-  for r = 1:n
-    for v = 1:count
-      tic;
-      y = variants{v, 2}();
-      t(v, r) = toc;
-      clear y;
-    end
-  end
-  medians(fid, variants, t, 1000, 'ms');
+  timed(fid, variants, n, 'in turn');
 endfunction
 
-% Each variant's n calls back to back (after one untimed), one variant after the other: the
-% memory a call frees is the next call's at once.
-function back_to_back(fid, variants, n)
+% n timed repetitions of each variant, their medians and bests into fid: 'in turn' (each
+% repetition calls every variant in turn) or 'back to back' (each variant's n one after the
+% other, after one untimed call, so that the memory a call frees is the next call's at once).
+% A repetition is one call (shown in ms), or a loop of calls calls timed per call (in us).
+function timed(fid, variants, n, order, calls)
+  if nargin < 5
+    calls = 1;
+  end
   count = rows(variants);
   t = zeros(count, n);
-  for v = 1:count
-    y = variants{v, 2}();
+  [v, r] = ndgrid(1:count, 1:n);   % in turn: the variants within each repetition
+  if strcmp(order, 'back to back')
+    v = v';
+    r = r';
+  end
+  for k = 1:numel(v)
+    f = variants{v(k), 2};
+    if strcmp(order, 'back to back') && r(k) == 1
+      y = f();
+      clear y;
+    end
+    tic;
+    for i = 1:calls
+      y = f();
+    end
+    t(v(k), r(k)) = toc / calls;
     clear y;
-    for r = 1:n
-      tic;
-      y = variants{v, 2}();
-      t(v, r) = toc;
-      clear y;
-    end
   end
-  medians(fid, variants, t, 1000, 'ms');
-endfunction
-
-function percall(fid, variants, calls, n)
-  count = rows(variants);
-  t = zeros(count, n);
-  for r = 1:n
-    for v = 1:count
-      f = variants{v, 2};
-      tic;
-      for i = 1:calls
-        y = f();
-      end
-      t(v, r) = toc / calls;
-    end
+  if calls == 1
+    medians(fid, variants, t, 1000, 'ms');
+  else
+    medians(fid, variants, t, 1e6, 'us');
   end
-  medians(fid, variants, t, 1e6, 'us');
 endfunction
 
 % Each variant's median over its repetitions (its row of t), and its best as NAME.best: in

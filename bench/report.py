@@ -251,11 +251,38 @@ def verdict_of(rows, limit):
     return "met" if not missed else "**not met** (%s)" % "; ".join(missed)
 
 
+def case_ratios(o, tag):
+    """Each large case of TAG (native_cases): its label and its ratios by name: "oct", "today"
+    and "mex", each variant's median over that of X + 0; "best", the fastest .oct over the
+    fastest X + 0; "oct/today"; "oct.mem", "mex.mem" and "plus.mem", each peak over the
+    output's bytes."""
+    cases = []
+    for label, key, floor_key, size in native_cases(o, tag):
+        floor = o[floor_key + "plus"]
+        cases.append((label, {
+            "oct": o[key + "oct"] / floor, "today": o[key + "today"] / floor,
+            "mex": o[key + "mex"] / floor, "oct/today": o[key + "oct"] / o[key + "today"],
+            "best": o[key + "oct.best"] / o[floor_key + "plus.best"],
+            "oct.mem": o[key + "oct.mem"] / size, "mex.mem": o[key + "mex.mem"] / size,
+            "plus.mem": o[floor_key + "plus.mem"] / size}))
+    return cases
+
+
 def back_to_back(o, tag):
-    """The back-to-back cases of TAG: (label, prefix of the names) for mode 3 and the frames."""
-    return [(label, key[:-len("m3/")] if key.endswith("m3/") else key)
-            for label, key, _, _ in native_cases(o, tag)
-            if key.endswith("m3/") or "/frames" in key]
+    """The back-to-back cases of TAG, mode 3 and the frames: (label, .oct / X + 0,
+    1.3's .oct / X + 0, .oct / 1.3's)."""
+    cases = []
+    for label, key, _, _ in native_cases(o, tag):
+        if key.endswith("m3/") or "/frames" in key:
+            base = key[:-len("m3/")] if key.endswith("m3/") else key
+            floor, oct_, today = (o[base + "b2b/" + v] for v in ("plus", "oct", "today"))
+            cases.append((label, oct_ / floor, today / floor, oct_ / today))
+    return cases
+
+
+def table_row(label, ratios, verdict):
+    """A row of a table: LABEL, each of RATIOS to two decimals, VERDICT."""
+    return "| %s | %s | %s |" % (label, " | ".join("%.2f" % r for r in ratios), verdict)
 
 
 def native_targets(o, setting):
@@ -265,11 +292,9 @@ def native_targets(o, setting):
     target = "each large call at most 0.35 x `X + 0`, huge pages `madvise`"
     for how, ratios in (
             ("each call between those of the other variants",
-             [(label, o[key + "oct"] / o[floor + "plus"])
-              for label, key, floor, _ in native_cases(o, "native")]),
+             [(label, r["oct"]) for label, r in case_ratios(o, "native")]),
             ("mode 3 and the frames, each variant's calls back to back",
-             [(label, o[base + "b2b/oct"] / o[base + "b2b/plus"])
-              for label, base in back_to_back(o, "native")])):
+             [(label, r) for label, r, _, _ in back_to_back(o, "native")])):
         if setting in ("madvise", "always"):
             verdict = verdict_of(ratios, 0.35)
         else:
@@ -279,13 +304,12 @@ def native_targets(o, setting):
     target = "each large call at most 1.15 x `X + 0` where `X + 0` has huge pages too " \
              "(`glibc.malloc.hugetlb=1`)"
     if any(k.startswith("hugetlb/") for k in o):
-        ratios = [(label, o[key + "oct"] / o[floor + "plus"])
-                  for label, key, floor, _ in native_cases(o, "hugetlb")]
+        ratios = [(label, r["oct"]) for label, r in case_ratios(o, "hugetlb")]
         rows.append((target, "%s x `X + 0`" % span([r for _, r in ratios]),
                      verdict_of(ratios, 1.15)))
     else:
         rows.append((target, "no run under the setting", "not measured"))
-    peaks = [(label, o[key + "oct.mem"] / size) for label, key, _, size in native_cases(o, "native")]
+    peaks = [(label, r["oct.mem"]) for label, r in case_ratios(o, "native")]
     rows.append(("peak memory the output once (within 5 %)",
                  "%s x the output" % span([m for _, m in peaks]), verdict_of(peaks, 1.05)))
     for key, label in (("native/call40x1/", "one call on 40 x 1 no slower than 1.3's `.oct`"),
@@ -352,15 +376,10 @@ def native_section(o, out, alone=False):
         out("")
     out("| case | .oct / X + 0 | fastest: .oct / X + 0 | 1.3's .oct / X + 0 | .mex / X + 0 | .oct / 1.3's | peak: .oct | peak: .mex | peak: X + 0 | targets met |")
     out("|---|---|---|---|---|---|---|---|---|---|")
-    for label, key, floor_key, size in native_cases(o, "native"):
-        floor = o[floor_key + "plus"]
-        r = o[key + "oct"] / floor
-        m = o[key + "oct.mem"] / size
-        out("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %s |" % (
-            label, r, o[key + "oct.best"] / o[floor_key + "plus.best"], o[key + "today"] / floor,
-            o[key + "mex"] / floor, o[key + "oct"] / o[key + "today"], m,
-            o[key + "mex.mem"] / size, o[floor_key + "plus.mem"] / size,
-            "yes" if met(r, 0.35) and met(m, 1.05) else "**no**"))
+    for label, r in case_ratios(o, "native"):
+        out(table_row(label, [r[k] for k in ("oct", "best", "today", "mex", "oct/today",
+                                             "oct.mem", "mex.mem", "plus.mem")],
+                      "yes" if met(r["oct"], 0.35) and met(r["oct.mem"], 1.05) else "**no**"))
     out("")
     out("Targets: at most 0.35 x `X + 0` where huge pages are `madvise`, peak memory the output")
     out("once (within 5 %). *fastest* is the ratio of the fastest of the 5 calls of each.")
@@ -371,12 +390,8 @@ def native_section(o, out, alone=False):
     out("")
     out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | target met |")
     out("|---|---|---|---|---|")
-    for label, base in back_to_back(o, "native"):
-        floor = o[base + "b2b/plus"]
-        r = o[base + "b2b/oct"] / floor
-        out("| %s | %.2f | %.2f | %.2f | %s |" % (
-            label, r, o[base + "b2b/today"] / floor, o[base + "b2b/oct"] / o[base + "b2b/today"],
-            "yes" if met(r, 0.35) else "**no**"))
+    for label, *ratios in back_to_back(o, "native"):
+        out(table_row(label, ratios, "yes" if met(ratios[0], 0.35) else "**no**"))
     out("")
     hugetlb = any(k.startswith("hugetlb/") for k in o)
     if hugetlb:
@@ -388,12 +403,9 @@ def native_section(o, out, alone=False):
         out("")
         out("| case | .oct / X + 0 | 1.3's .oct / X + 0 | .oct / 1.3's | .mex / X + 0 | target met |")
         out("|---|---|---|---|---|---|")
-        for label, key, floor_key, size in native_cases(o, "hugetlb"):
-            floor = o[floor_key + "plus"]
-            r = o[key + "oct"] / floor
-            out("| %s | %.2f | %.2f | %.2f | %.2f | %s |" % (
-                label, r, o[key + "today"] / floor, o[key + "oct"] / o[key + "today"],
-                o[key + "mex"] / floor, "yes" if met(r, 1.15) else "**no**"))
+        for label, r in case_ratios(o, "hugetlb"):
+            out(table_row(label, [r[k] for k in ("oct", "today", "oct/today", "mex")],
+                          "yes" if met(r["oct"], 1.15) else "**no**"))
         out("")
         out("Target: at most 1.15 x `X + 0` where `X + 0` has huge pages too.")
         out("")
