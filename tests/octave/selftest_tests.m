@@ -31,11 +31,11 @@ function results = selftest_tests(broken)
     end
   end
   table_rows = rows;
-  [~, ~, all] = quenlatbrastel_selftest();
+  [~, ~, everyRow] = quenlatbrastel_selftest();
   companions = {'quenlatOmitNaN', 'brastelFrames', 'brastelFrameCount'};
   own = 0;
   for i = 1:numel(companions)
-    own = own + sum(strncmp({all.name}, [companions{i} ': '], numel(companions{i}) + 2));
+    own = own + sum(strncmp({everyRow.name}, [companions{i} ': '], numel(companions{i}) + 2));
     results(end+1) = result(['selftest: names the file of ' companions{i}], ...
         ~isempty(strfind(text, sprintf('%s: %s\n', companions{i}, which(companions{i})))));
   end
