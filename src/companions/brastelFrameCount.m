@@ -40,8 +40,9 @@ function nFrames = brastelFrameCount(nSamples, blockSize, hopSize)
           'which holds %s: give a shorter frame, or pad the signal to blockSize samples.'], ...
           shown(blockSize), shown(nSamples));
   end
-  % Every value here is a whole number below 2^53, so the quotient and the products are
-  % exact but for the quotient's rounding, which the two steps after it undo.
+  % Every value here is a whole number of at most 2^53, and room is below 2^53: the quotient
+  % is exact but for its rounding, which the two steps after it undo. A product may pass
+  % 2^53 and round, but never to the other side of room, so each comparison holds exactly.
   room = nSamples - blockSize;
   nFrames = floor(room / hopSize);
   if nFrames * hopSize > room

@@ -103,7 +103,7 @@ end
 % True where the user may write into folder (where a build there can write its file).
 function ok = folderWritable(folder)
   [found, attributes] = fileattrib(folder);
-  ok = ~found || isequal(attributes.UserWrite, 1) || isequal(attributes.UserWrite, true);
+  ok = ~found || isequal(attributes.UserWrite, 1);
 end
 
 % mexErrMsgTxt: Octave puts the function's name before the message, MATLAB does not.

@@ -279,7 +279,8 @@ function why = runCompanion(row)
   try
     [outs{:}] = feval(row.call, row.inputs{:});
   catch err
-    if ~strcmp(err.identifier, row.error)
+    % A row that expects outputs fails on any error, one without an identifier too.
+    if isempty(row.error) || ~strcmp(err.identifier, row.error)
       why = sprintf('ended with "%s" (%s)', err.message, err.identifier);
     end
     return;

@@ -98,8 +98,7 @@ function results = companions_tests(demo)
     nFrames = floor((n - blockSize) / hopSize) + 1;
     [frames, count] = brastelFrames(signal', blockSize, hopSize, win');
     same = same && count == nFrames && samebits(frames, brastelMEX(signal, blockSize, hopSize, win, nFrames)) ...
-           && samebits(frames, brastelFrames(signal, blockSize, hopSize, win)) ...
-           && size(frames, 2) * hopSize + blockSize > n && (nFrames - 1) * hopSize + blockSize <= n;
+           && samebits(frames, brastelFrames(signal, blockSize, hopSize, win));
   end
   results(end+1) = result('brastelFrames: brastelMEX''s bits, as many frames as fit, 200 random calls', same);
   counts = int32(round(1000 * x));

@@ -31,11 +31,11 @@ function results = selftest_tests(broken)
     end
   end
   table_rows = rows;
-  [~, ~, all] = quenlatbrastel_selftest();
+  [~, ~, everyRow] = quenlatbrastel_selftest();
   companions = {'quenlatOmitNaN', 'brastelFrames', 'brastelFrameCount'};
   own = 0;
   for i = 1:numel(companions)
-    own = own + sum(strncmp({all.name}, [companions{i} ': '], numel(companions{i}) + 2));
+    own = own + sum(strncmp({everyRow.name}, [companions{i} ': '], numel(companions{i}) + 2));
     results(end+1) = result(['selftest: names the file of ' companions{i}], ...
         ~isempty(strfind(text, sprintf('%s: %s\n', companions{i}, which(companions{i})))));
   end
@@ -206,6 +206,28 @@ function results = selftest_tests(broken)
       emptyPassed == 0 && emptyFailed == 0 && any(~keep) && ...
       ~isempty(strfind(emptyText, sprintf('\n0 passed, 0 failed\n'))) && ...
       strcmp(emptyError, 'quenlatbrastel_selftest: no case passed'));
+
+  % A brastelFrames that ends every call with an error of no identifier: each of its rows
+  % fails, those that expect outputs too, and no other row.
+  stub = [broken '-companion'];
+  mkdir(stub);
+  unwind_protect
+    copyfile(fullfile(home, 'quenlatbrastel_selftest.m'), stub);
+    copyfile(fullfile(home, 'quenlatbrastel_cases.txt'), stub);
+    fid = fopen(fullfile(stub, 'brastelFrames.m'), 'w');
+    fputs(fid, sprintf('function varargout = brastelFrames(varargin)\n  error(''no frames'');\nend\n'));
+    fclose(fid);
+    [stubText, stubPassed, stubFailed] = selftest_in(stub, saved);
+  unwind_protect_cleanup
+    path(saved);
+    clear('brastelFrames');
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(stub, 's');
+  end_unwind_protect
+  framesRows = sum(strncmp({everyRow.name}, 'brastelFrames: ', 15));
+  results(end+1) = result('selftest with a companion that fails: every row of it fails', ...
+      framesRows > 0 && stubFailed == framesRows && stubPassed == rows - framesRows && ...
+      ~isempty(strfind(stubText, 'FAIL brastelFrames: a column: ended with "no frames"')));
 end
 
 % The self-check with FOLDER first on the path, the functions read afresh (selftest_output,

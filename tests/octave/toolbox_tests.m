@@ -87,6 +87,14 @@ function results = toolbox_tests(folder)
       keptOff = warning('query', 'backtrace');
       warning(backtrace.state, 'backtrace');
       rmdir(fullfile(alone, 'src'));
+      % The folder read-only (a shared install): the advice to build says where else.
+      clear(name);
+      [~, ~] = system(sprintf('chmod a-w ''%s''', alone));
+      unwind_protect
+        readOnly = capture(@() feval(name, args{:}), nout);
+      unwind_protect_cleanup
+        [~, ~] = system(sprintf('chmod u+w ''%s''', alone));
+      end_unwind_protect
       path(saved);
       [~, ~, kind] = fileparts(compiledFile);
       if any(strcmp(kind, {'.mex', '.oct'}))
@@ -109,6 +117,12 @@ function results = toolbox_tests(folder)
             ~isempty(strfind(shadowing, sprintf('addpath(''%s''), then clear %s.', compiled, name))) && ...
             isempty(strfind(shadowing, 'pkg install')));
       end
+      results(end+1) = result([name ' help file alone in a read-only folder: build in one''s own'], ...
+          ~isempty(strfind(readOnly, 'holds no compiled file for this host.')) && ...
+          ~isempty(strfind(readOnly, ['; this folder is read-only: build in a folder of your ' ...
+                                      'own (copy the sources there), or ask the administrator ' ...
+                                      'to install the package.'])) && ...
+          isempty(strfind(printed, 'read-only')));
       results(end+1) = result([name ' help file alone: whole usage text'], ...
                               numel(usage) > 300 && ~isempty(strfind(text, usage)));
       same = isempty(message) && numel(outs) == nout;
