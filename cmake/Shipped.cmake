@@ -35,22 +35,21 @@ list(APPEND MEX_SHIPPED_FILES ${MEX_SHIPPED_LIST})
 
 # The files at the top of the toolbox folder that the build writes into dist/ beside the
 # deliverables, and both archives carry: the help files of the two functions, the
-# companions (src/companions/NAME.m, M functions over the two, copied as they are), the
-# contents page, the toolbox's own function, the self-check and its case table. The toolbox
-# archive holds them at its top in this order, the package under inst/.
-# MEX_COMPANIONS: the companions' names; MEX_SHIPPED_HELP: the files' names;
-# MEX_SHIPPED_HELP_LIST: the same names, one a line, in BUILD/shipped_help.txt, which the
-# archives' scripts and their tests read.
-file(GLOB MEX_COMPANIONS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src/companions
+# companions (src/companions/NAME.m, M functions over the two, copied with a blank line after
+# their licence line, src/companions/CMakeLists.txt), the contents page, the toolbox's own
+# function, the self-check and its case table. The toolbox archive holds them at its top in
+# this order, the package under inst/.
+# MEX_COMPANIONS: the companions' names; MEX_COMPANION_SOURCES: their files in the source
+# tree; MEX_SHIPPED_HELP: the files' names; MEX_SHIPPED_HELP_LIST: the same names, one a
+# line, in BUILD/shipped_help.txt, which the archives' scripts and their tests read.
+file(GLOB companion_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src/companions
      ${PROJECT_SOURCE_DIR}/src/companions/*.m)
-list(SORT MEX_COMPANIONS)
-list(TRANSFORM MEX_COMPANIONS REPLACE "[.]m$" "")
-set(MEX_SHIPPED_HELP quenlatMEX.m brastelMEX.m)
-foreach(companion IN LISTS MEX_COMPANIONS)
-    list(APPEND MEX_SHIPPED_HELP ${companion}.m)
-endforeach()
-list(APPEND MEX_SHIPPED_HELP Contents.m quenlatbrastel.m quenlatbrastel_selftest.m
-     quenlatbrastel_cases.txt)
+list(SORT companion_files)
+list(TRANSFORM companion_files REPLACE "[.]m$" "" OUTPUT_VARIABLE MEX_COMPANIONS)
+list(TRANSFORM companion_files PREPEND ${PROJECT_SOURCE_DIR}/src/companions/
+     OUTPUT_VARIABLE MEX_COMPANION_SOURCES)
+set(MEX_SHIPPED_HELP quenlatMEX.m brastelMEX.m ${companion_files} Contents.m quenlatbrastel.m
+    quenlatbrastel_selftest.m quenlatbrastel_cases.txt)
 set(MEX_SHIPPED_HELP_LIST ${CMAKE_BINARY_DIR}/shipped_help.txt)
 list(JOIN MEX_SHIPPED_HELP "\n" help_lines)
 file(CONFIGURE OUTPUT ${MEX_SHIPPED_HELP_LIST} CONTENT "${help_lines}\n" @ONLY)

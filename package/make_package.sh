@@ -4,15 +4,15 @@
 # the list SHIPPED names, the sources each at its path under src/ and the others (the user
 # guide, the benchmarks and their pictures) each at its path under doc/, which pkg install
 # copies into the installed package's folder, so that the guide's links resolve there (its
-# link to LICENSE too: doc/LICENSE beside it, the same text as COPYING); the help
-# files, the companions, the contents page, the toolbox's own function (quenlatbrastel.m),
-# the self-check and its case table, the files that the list HELP names, under inst/; the
-# package's own files and NEWS at the top.
+# link to LICENSE too: doc/LICENSE beside it, the same text as COPYING); the files that
+# the list HELP names (the help files, the companions, the contents page, the toolbox's own
+# function quenlatbrastel.m, the self-check and its case table) under inst/; the package's
+# own files and NEWS at the top.
 #   make_package.sh OUTPUT.tar.gz SOURCE_ROOT SHIPPED HELP_DIR HELP MAKEFILE NAME-VERSION DATE
 # (SHIPPED: one path a line, relative to SOURCE_ROOT, and HELP, one file name of HELP_DIR a
-# line, cmake/Shipped.cmake; MAKEFILE: the
-# build rule made from package/Makefile.in; NAME-VERSION, the package's top folder, and
-# DATE, YYYY-MM-DD, from package/DESCRIPTION: package/CMakeLists.txt)
+# line, cmake/Shipped.cmake; MAKEFILE: the build rule made from package/Makefile.in;
+# NAME-VERSION, the package's top folder, and DATE, YYYY-MM-DD, from package/DESCRIPTION:
+# package/CMakeLists.txt)
 set -eu
 output=$1
 root=$2

@@ -8,7 +8,8 @@ SHA256SUMS over both (the format `sha256sum -c` checks).
 
 SHIPPED: the files of the source tree that the archive carries, one path a line relative to
 SOURCE_ROOT; HELP: the files of DIST_DIR that it carries at its top after the deliverables
-(the help files, the companions, the self-check and its table), one name a line
+(the help files, the companions, the contents page, the toolbox's own function, the
+self-check and its table), one name a line
 (cmake/Shipped.cmake). NAME, VERSION and DATE (YYYY-MM-DD; DAY the same as
 22-Dec-2026) are those of package/DESCRIPTION, as the build reads them
 (package/CMakeLists.txt). DELIVERABLE: the name of each MATLAB deliverable in DIST_DIR, in
@@ -23,8 +24,8 @@ import sys
 import zipfile
 
 # The files of the toolbox folder, in archive order: the MATLAB deliverables (as given),
-# the files of the list HELP (the help files, the companions, the self-check and its case
-# table), the argument hints (resources/), the release's own texts (LICENSE, NEWS,
+# the files of the list HELP (the help files, the companions, the contents page, the
+# toolbox's own function, the self-check and its case table), the argument hints (resources/), the release's own texts (LICENSE, NEWS,
 # README.txt), then the files of the source tree, each at its path (the user guide README.md
 # beside README.txt, the sources under src/). The Octave .mex files are not among them: they
 # depend on the Octave that built them.

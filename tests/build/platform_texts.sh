@@ -46,19 +46,18 @@ edit() {
 
 fresh
 check "the committed sources configure" configures ok
-check "platforms.h, usage line changed: made" edit src/mexapi/platforms.h 's/64-bit Windows/64-bit Wondows/'
-check "platforms.h, usage line changed: configure refused" configures refused
-fresh
-check "platforms.h, release changed: made" edit src/mexapi/platforms.h \
-    's/^#define RELEASE_VERSION "[^"]*"/#define RELEASE_VERSION "0.0.1"/'
-check "platforms.h, release changed: configure refused" configures refused
-fresh
-check "package/DESCRIPTION, version changed: made" edit package/DESCRIPTION 's/^Version: .*/Version: 0.0.1/'
-check "package/DESCRIPTION, version changed: configure refused" configures refused
-fresh
-check "the platform table, a label changed: made" edit cmake/Mex.cmake \
-    's/"64-bit Windows")/"64-bit Wondows")/'
-check "the platform table, a label changed: configure refused" configures refused
+# One change a line, each in a fresh copy: what | file | sed. The last change stays for the
+# remedy below.
+while IFS='|' read -r what file change <&3; do
+    fresh
+    check "$what: made" edit "$file" "$change"
+    check "$what: configure refused" configures refused
+done 3<<'EOF'
+platforms.h, usage line changed|src/mexapi/platforms.h|s/64-bit Windows/64-bit Wondows/
+platforms.h, release changed|src/mexapi/platforms.h|s/^#define RELEASE_VERSION "[^"]*"/#define RELEASE_VERSION "0.0.1"/
+package/DESCRIPTION, version changed|package/DESCRIPTION|s/^Version: .*/Version: 0.0.1/
+the platform table, a label changed|cmake/Mex.cmake|s/"64-bit Windows")/"64-bit Wondows")/
+EOF
 check "the platform table, a label changed, then $remedy: runs" \
     bash -c "cd '$work/src' && $remedy >/dev/null 2>&1"
 check "the platform table, a label changed, then $remedy: configures" configures ok

@@ -109,21 +109,26 @@ def sections(markdown):
     return found
 
 
+def marked(markdown, headings):
+    """The section bodies of a Markdown text, each as (inside, body): inside when the section,
+    or one that holds it, has one of HEADINGS (as plain text)."""
+    out, inside, top = [], False, 0
+    for h, level, body in sections(markdown):
+        if inside and h is not None and level <= top:
+            inside = False
+        if not inside and h is not None and plain(h) in headings:
+            inside, top = True, level
+        out.append((inside, body))
+    return out
+
+
 def home_text(texts, home):
     """The Markdown of one home: a whole file (heading None), or a heading's section with its
     subsections."""
     name, heading = home
     if heading is None:
         return texts[name]
-    out, inside, top = [], False, 0
-    for h, level, body in sections(texts[name]):
-        if inside and h is not None and level <= top:
-            inside = False
-        if h is not None and plain(h) == plain(heading):
-            inside, top = True, level
-        if inside:
-            out.append(body)
-    return "\n".join(out)
+    return "\n".join(body for inside, body in marked(texts[name], [plain(heading)]) if inside)
 
 
 def outside(texts, name, homes):
@@ -131,18 +136,11 @@ def outside(texts, name, homes):
     text = texts[name]
     if name not in (README, BENCH):
         return text
-    if any(h == (name, None) for h in homes):
+    headings = [h for n, h in homes if n == name]
+    if None in headings:
         return ""
-    kept = []
-    skipping, top = False, 0
-    for h, level, body in sections(text):
-        if skipping and h is not None and level <= top:
-            skipping = False
-        if h is not None and (name, h) in [(n, x) for n, x in homes]:
-            skipping, top = True, level
-        if not skipping:
-            kept.append(body)
-    return "\n".join(kept)
+    kept = marked(text, [plain(h) for h in headings])
+    return "\n".join(body for inside, body in kept if not inside)
 
 
 def read_texts(root):
@@ -188,7 +186,7 @@ def problems(texts):
         for m in FIGURE.finditer(plain(text)):
             found.append('%s: a measured figure, which lives in README.md or BENCHMARKS.md: '
                          '"...%s..."' % (name, plain(text)[max(0, m.start() - 40):m.end() + 10]))
-    lines = set(l for l in INSTALL.findall(texts[README]))
+    lines = set(INSTALL.findall(texts[README]))
     for l in INSTALL.findall(texts["release/README.txt"]):
         if l not in lines:
             found.append('release/README.txt: an install line that README.md does not give: '
